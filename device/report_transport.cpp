@@ -1,0 +1,127 @@
+#include "device/report_transport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace tessel {
+
+DeviceLink::DeviceLink(const RequestLibrary& library, TransportTimings timings)
+    : library_(library), timings_(timings), commandSelector_(CommandSelector()) {}
+
+bool DeviceLink::ReplyAwaited() const {
+    std::lock_guard lock(replyMutex_);
+    return busy_;
+}
+
+void DeviceLink::ArmReply(uint8_t* buffer, std::size_t capacity) {
+    std::lock_guard lock(replyMutex_);
+    replyBuffer_ = buffer;
+    replyCapacity_ = buffer != nullptr ? capacity : 0;
+    copiedLength_ = 0;
+    replySignalled_ = false;
+    busy_ = true;
+}
+
+void DeviceLink::DisarmReply() {
+    std::lock_guard lock(replyMutex_);
+    busy_ = false;
+}
+
+DeviceLink::WaitOutcome DeviceLink::WaitForReply() {
+    std::unique_lock lock(replyMutex_);
+    const bool signalled = replyEvent_.wait_for(lock, timings_.replyWait, [this] { return replySignalled_; });
+    replySignalled_ = false;
+    return signalled ? WaitOutcome::Signalled : WaitOutcome::TimedOut;
+}
+
+std::size_t DeviceLink::CopiedLength() const {
+    std::lock_guard lock(replyMutex_);
+    return copiedLength_;
+}
+
+int QueryDeviceCount(DeviceLink& link) {
+    const Selector& selector = link.CommandInterface();
+    const uint32_t check = ComputeCheckValue(selector, 0, 0, {});
+    return link.Library().RequestGetDeviceCount(selector.data(), 0, 0, check, nullptr);
+}
+
+namespace {
+
+int WriteReport(DeviceLink& link, const Report& report) {
+    const Selector& selector = link.CommandInterface();
+    const uint32_t check = ComputeCheckValue(selector, 0, 0, report);
+    return link.Library().RequestWriteOne(selector.data(), 0, 0, report.data(), kReportSize, check, nullptr);
+}
+
+bool IsFailureStatus(uint8_t status) { return status == kStatusFailFF || status == kStatusFailFE; }
+
+// Holds the reply slot for the life of one exchange and leaves it disarmed on every return.
+class SlotGuard {
+public:
+    explicit SlotGuard(std::timed_mutex& owner, std::chrono::milliseconds poll) : owner_(owner) {
+        while (!owner_.try_lock_for(poll)) {
+        }
+    }
+    ~SlotGuard() { owner_.unlock(); }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+
+private:
+    std::timed_mutex& owner_;
+};
+
+}  // namespace
+
+int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t* reply, std::size_t capacity,
+                    std::size_t* outLength) {
+    if (outLength != nullptr) *outLength = 0;
+    if (QueryDeviceCount(link) <= 0) return kResultNoKeyboard;
+
+    const Report report = PadReport(request);
+    SlotGuard slot(link.slotOwner_, link.Timings().slotPoll);
+
+    int tries = 0;
+    for (;;) {
+        link.ArmReply(reply, capacity);
+        if (WriteReport(link, report) <= 0) {
+            link.DisarmReply();
+            return kResultRefused;
+        }
+        const bool arrived = link.WaitForReply() == DeviceLink::WaitOutcome::Signalled;
+        const std::size_t copied = link.CopiedLength();
+        // A reply to another command counts as no reply at all.
+        const bool matches = arrived && copied > kReportCommandOffset &&
+                             reply[kReportCommandOffset] == report[kReportCommandOffset];
+        const bool failed = matches && copied > kReportStatusOffset && IsFailureStatus(reply[kReportStatusOffset]);
+        if (matches && !failed) {
+            link.DisarmReply();
+            if (outLength != nullptr) *outLength = copied;
+            return kResultDone;
+        }
+        if (++tries >= kExchangeTries) {
+            link.DisarmReply();
+            if (!matches) return kResultNoReply;
+            if (outLength != nullptr) *outLength = copied;  // the caller maps the failure status
+            return kResultDone;
+        }
+        link.DisarmReply();
+        std::this_thread::sleep_for(link.Timings().retryPause);
+    }
+}
+
+int PostCommand(DeviceLink& link, std::span<const uint8_t> report) {
+    return WriteReport(link, PadReport(report));
+}
+
+void DeliverReply(DeviceLink& link, uint32_t length, const uint8_t* data) {
+    std::lock_guard lock(link.replyMutex_);
+    if (!link.busy_) return;
+    const std::size_t copied = std::min<std::size_t>(length, link.replyCapacity_);
+    if (copied > 0 && data != nullptr) std::memcpy(link.replyBuffer_, data, copied);
+    link.copiedLength_ = copied;
+    link.replySignalled_ = true;
+    link.replyEvent_.notify_all();
+}
+
+}  // namespace tessel

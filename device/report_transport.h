@@ -1,0 +1,73 @@
+// The send-and-wait exchange of 64-byte command reports, with the single reply slot the library callback fills.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+#include "device/check_value.h"
+#include "device/command_report.h"
+#include "device/device_constants.h"
+#include "device/request_library.h"
+
+namespace tessel {
+
+// One bound request library and the program's reply slot. Exchanges from several threads share it; the slot
+// is held by one exchange at a time, from its first report until it returns.
+class DeviceLink {
+public:
+    explicit DeviceLink(const RequestLibrary& library, TransportTimings timings = {});
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    const RequestLibrary& Library() const { return library_; }
+    const TransportTimings& Timings() const { return timings_; }
+    const Selector& CommandInterface() const { return commandSelector_; }
+
+    // True while an exchange waits for its reply; the dispatcher drops command replies otherwise.
+    bool ReplyAwaited() const;
+
+private:
+    friend int ExchangeCommand(DeviceLink&, std::span<const uint8_t>, uint8_t*, std::size_t, std::size_t*);
+    friend void DeliverReply(DeviceLink&, uint32_t, const uint8_t*);
+
+    enum class WaitOutcome { Signalled, TimedOut };
+
+    void ArmReply(uint8_t* buffer, std::size_t capacity);
+    void DisarmReply();
+    WaitOutcome WaitForReply();
+    std::size_t CopiedLength() const;
+
+    RequestLibrary library_;
+    TransportTimings timings_;
+    Selector commandSelector_;
+
+    std::timed_mutex slotOwner_;  // held by the exchange that owns the reply slot
+
+    mutable std::mutex replyMutex_;  // guards the fields below, shared with the callback thread
+    std::condition_variable replyEvent_;
+    bool replySignalled_ = false;  // auto-reset: a wait consumes it
+    bool busy_ = false;
+    uint8_t* replyBuffer_ = nullptr;
+    std::size_t replyCapacity_ = 0;
+    std::size_t copiedLength_ = 0;
+};
+
+// Number of keyboards present on the command interface; 0 = none.
+int QueryDeviceCount(DeviceLink& link);
+
+// Sends one report and waits for the reply with the same command byte, up to three tries.
+// Returns 1 (a reply arrived; the caller reads its status byte), 0 (no keyboard, or the wait failed),
+// -1 (the library refused the report), -2 (no matching reply after three tries).
+int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t* reply, std::size_t capacity,
+                    std::size_t* outLength);
+
+// Sends one report without waiting; returns the library's result unchanged.
+int PostCommand(DeviceLink& link, std::span<const uint8_t> report);
+
+// Called for every command-interface report the library delivers; dropped unless an exchange waits.
+void DeliverReply(DeviceLink& link, uint32_t length, const uint8_t* data);
+
+}  // namespace tessel
