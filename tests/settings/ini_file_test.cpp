@@ -1,0 +1,186 @@
+#include "ui/framework/ini_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+
+#include "tests/settings/temp_folder.h"
+
+namespace tessel {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
+constexpr const char* kSample =
+    "\xEF\xBB\xBF; comment line\n"
+    "[TEXT]\n"
+    "MAIN_CAPTION=Tessel\n"
+    "EMPTY=\n"
+    "  Spaced Key  =  spaced value  \n"
+    "QUOTED=\"  keep blanks  \"\n"
+    "UNICODE=键盘\n"
+    "[Mode2]\r\n"
+    "tool=7\r\n"
+    "105=0,128,255,1\r\n"
+    "count= -42abc\r\n"
+    "word=abc\r\n"
+    "huge=99999999999\r\n"
+    "tiny=-99999999999\r\n";
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteText(path, kSample); }
+    TempFolder folder;
+    std::string path = folder.File("sample.ini");
+};
+
+TEST_F(IniFileTest, ReadsValuesWithPrivateProfileSemantics) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TEXT", "MAIN_CAPTION", "Tessel"},
+        {"text", "main_caption", "Tessel"},           // case-insensitive section and key
+        {"TEXT", "EMPTY", ""},                        // present but empty: empty, not the default
+        {"TEXT", "MISSING", "#Error"},                // missing key: default
+        {"NOSECTION", "MAIN_CAPTION", "#Error"},      // missing section: default
+        {"TEXT", "Spaced Key", "spaced value"},       // blanks around names and value are not part of them
+        {"TEXT", "QUOTED", "  keep blanks  "},        // outer double quotes are removed
+        {"TEXT", "UNICODE", "键盘"},                  // UTF-8 after a byte-order mark
+        {"MODE2", "105", "0,128,255,1"},              // CRLF line ends
+        {"TEXT", "", "#Error"},
+        {"", "MAIN_CAPTION", "#Error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadIniString(path, c.section, c.key, "#Error"), c.expected) << c.section << "/" << c.key;
+    }
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults) {
+    const std::string missing = folder.File("none.ini");
+    EXPECT_EQ(ReadIniString(missing, "TEXT", "MAIN_CAPTION", "#Error"), "#Error");
+    EXPECT_EQ(ReadIniInt(missing, "Mode2", "tool", 9), 9);
+    EXPECT_TRUE(ReadIniKeys(missing, "TEXT").empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(IniFileTest, ReadsLeadingIntegers) {
+    struct Case {
+        const char* key;
+        int defaultValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {"tool", 0, 7},          {"count", 0, -42},        {"word", 5, 5},  // not a number: default
+        {"missing", 3, 3},       {"huge", 0, INT_MAX},     {"tiny", 0, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadIniInt(path, "Mode2", c.key, c.defaultValue), c.expected) << c.key;
+    }
+    EXPECT_EQ(ReadIniInt(path, "TEXT", "EMPTY", 11), 11);
+}
+
+TEST_F(IniFileTest, ListsKeysInFileOrder) {
+    EXPECT_THAT(ReadIniKeys(path, "mode2"), ElementsAre("tool", "105", "count", "word", "huge", "tiny"));
+    EXPECT_TRUE(ReadIniKeys(path, "NOSECTION").empty());
+}
+
+TEST_F(IniFileTest, WriteReplacesAddsAndKeepsTheRest) {
+    ASSERT_TRUE(WriteIniString(path, "mode2", "TOOL", "3"));          // existing key, other letter case
+    ASSERT_TRUE(WriteIniString(path, "Mode2", "106", "1,2,3,0"));     // new key at the end of its section
+    ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "2"));    // new section
+    ASSERT_TRUE(WriteIniString(path, "TEXT", "PADDED", " a b "));     // outer blanks survive
+
+    EXPECT_EQ(ReadIniInt(path, "Mode2", "tool", 0), 3);
+    EXPECT_EQ(ReadIniString(path, "Mode2", "106", ""), "1,2,3,0");
+    EXPECT_EQ(ReadIniString(path, "PRESENTMODE", "mode", ""), "2");
+    EXPECT_EQ(ReadIniString(path, "TEXT", "PADDED", ""), " a b ");
+    EXPECT_EQ(ReadIniString(path, "TEXT", "UNICODE", ""), "键盘");
+    EXPECT_EQ(ReadIniString(path, "TEXT", "EMPTY", "#Error"), "");
+    EXPECT_THAT(ReadIniKeys(path, "Mode2"), ElementsAre("tool", "105", "count", "word", "huge", "tiny", "106"));
+    EXPECT_THAT(ReadText(path), ::testing::HasSubstr("; comment line"));
+    EXPECT_THAT(ReadText(path), ::testing::HasSubstr("\ntool=3"));
+}
+
+TEST_F(IniFileTest, WriteCreatesAMissingFile) {
+    const std::string fresh = folder.File("fresh.ini");
+    ASSERT_TRUE(WriteIniString(fresh, "KEYCOLOR", "Profile1", "1"));
+    EXPECT_EQ(ReadText(fresh), "[KEYCOLOR]\nProfile1=1\n");
+    EXPECT_EQ(ReadIniInt(fresh, "keycolor", "profile1", 0), 1);
+}
+
+TEST_F(IniFileTest, RefusesWhatAnIniLineCannotHold) {
+    const std::string before = ReadText(path);
+    EXPECT_FALSE(WriteIniString(path, "TEXT", "KEY", "two\nlines"));
+    EXPECT_FALSE(WriteIniString(path, "TEXT", "KEY", "carriage\rreturn"));
+    EXPECT_FALSE(WriteIniString(path, "TEXT", "A=B", "x"));
+    EXPECT_FALSE(WriteIniString(path, "TEXT", "", "x"));
+    EXPECT_FALSE(WriteIniString(path, "TEXT", ";comment", "x"));
+    EXPECT_FALSE(WriteIniString(path, "TE]XT", "KEY", "x"));
+    EXPECT_FALSE(WriteIniString(path, "", "KEY", "x"));
+    EXPECT_FALSE(WriteIniString(path, "TEXT", std::string_view("K\0Y", 3), "x"));
+    EXPECT_EQ(ReadText(path), before);
+}
+
+// Limits the size of files this process may write, for one test: a write beyond it fails with EFBIG, which
+// provokes a failed write even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(IniFileTest, FailedWriteLeavesTheFileIntact) {
+    const std::string before = ReadText(path);
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(WriteIniString(path, "TEXT", "MAIN_CAPTION", "changed"));
+    }
+    EXPECT_EQ(ReadText(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary left
+}
+
+TEST_F(IniFileTest, WriteIntoAMissingFolderFails) {
+    EXPECT_FALSE(WriteIniString(folder.File("no/such/folder.ini"), "S", "k", "v"));
+}
+
+TEST_F(IniFileTest, WriteThroughASymbolicLinkKeepsTheLink) {
+    const std::string link = folder.File("link.ini");
+    std::filesystem::create_symlink(path, link);
+    ASSERT_TRUE(WriteIniString(link, "TEXT", "MAIN_CAPTION", "Linked"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadIniString(path, "TEXT", "MAIN_CAPTION", ""), "Linked");
+}
+
+TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten) {
+    const std::string directory = folder.File("directory.ini");  // exists, but cannot be read as a file
+    std::filesystem::create_directory(directory);
+    EXPECT_FALSE(WriteIniString(directory, "TEXT", "MAIN_CAPTION", "changed"));
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+    EXPECT_EQ(ReadIniString(directory, "TEXT", "MAIN_CAPTION", "#Error"), "#Error");
+}
+
+}  // namespace
+}  // namespace tessel
