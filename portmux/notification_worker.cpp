@@ -1,0 +1,49 @@
+#include "portmux/notification_worker.h"
+
+namespace tessel::sim {
+
+NotificationWorker::NotificationWorker() { std::thread([this] { Run(); }).detach(); }
+
+void NotificationWorker::Post(QueuedNotification notification) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(notification));
+    }
+    changed_.notify_all();
+}
+
+void NotificationWorker::Clear() {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+}
+
+void NotificationWorker::Drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !delivering_; });
+}
+
+void NotificationWorker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !queue_.empty(); });
+        const auto due = queue_.front().due;
+        if (std::chrono::steady_clock::now() < due) {
+            changed_.wait_until(lock, due);
+            continue;
+        }
+        QueuedNotification item = std::move(queue_.front());
+        queue_.pop_front();
+        delivering_ = true;
+        lock.unlock();
+        if (item.callback != nullptr) {
+            PortmuxNotification n{item.kind, item.tag, item.value, item.usage, 0,
+                                  item.data.empty() ? nullptr : item.data.data()};
+            item.callback(&n);
+        }
+        lock.lock();
+        delivering_ = false;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace tessel::sim

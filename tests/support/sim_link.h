@@ -1,0 +1,27 @@
+// In-process simulated keyboard for tests: the process-wide simulated library, reset, bound to a DeviceLink.
+#pragma once
+
+#include <memory>
+
+#include "device/report_transport.h"
+#include "portmux/sim_portmux.h"
+
+namespace tessel::testing {
+
+// Timings short enough for tests that provoke time-outs; the algorithm is the same.
+TransportTimings FastTimings();
+
+struct SimLink {
+    sim::SimPortmux& portmux;
+    sim::SimKeyboard& keyboard;
+    std::unique_ptr<DeviceLink> link;
+
+    // Stops routing replies to the link and waits for deliveries in flight.
+    ~SimLink();
+};
+
+// Resets the simulated keyboard to factory state with zero latency and binds a link to it. The command-interface
+// read that routes replies to the link is registered too.
+SimLink MakeSimLink(TransportTimings timings = FastTimings());
+
+}  // namespace tessel::testing
