@@ -1,0 +1,34 @@
+#include "ui/framework/language_text.h"
+
+#include "app/settings_names.h"
+#include "ui/framework/ini_file.h"
+#include "ui/framework/language_table.h"
+
+namespace tessel {
+namespace {
+
+std::string LoadFromSection(const std::filesystem::path& programFolder, std::string_view section,
+                            std::string_view key, int languageIndex) {
+    return ReadIniString(LanguageFilePath(programFolder, languageIndex).string(), section, key,
+                         names::kMissingText);
+}
+
+}  // namespace
+
+std::filesystem::path LanguageFilePath(const std::filesystem::path& programFolder, int languageIndex) {
+    return programFolder / LanguageFileName(LanguageIdOfIndex(languageIndex));
+}
+
+std::string LoadLangText(const std::filesystem::path& programFolder, std::string_view key, int languageIndex) {
+    return LoadFromSection(programFolder, names::kTextSection, key, languageIndex);
+}
+
+std::string LoadLangLight(const std::filesystem::path& programFolder, std::string_view key, int languageIndex) {
+    return LoadFromSection(programFolder, names::kLightSection, key, languageIndex);
+}
+
+std::string LoadLangMode(const std::filesystem::path& programFolder, std::string_view key, int languageIndex) {
+    return LoadFromSection(programFolder, names::kModeSection, key, languageIndex);
+}
+
+}  // namespace tessel
