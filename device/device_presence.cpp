@@ -1,0 +1,45 @@
+#include "device/device_presence.h"
+
+#include "device/command_set.h"
+
+namespace tessel {
+
+bool ReadArrivalState(PresenceContext& context) {
+    bool complete = true;
+    std::array<uint8_t, kKeyBlockSize> matrix{};
+    if (ReadDefaultMatrix(context.link, matrix) == kResultDone) {
+        std::lock_guard lock(context.defaultMatrix.mutex);
+        context.defaultMatrix.entries = matrix;
+    } else {
+        complete = false;
+        context.prompt.ShowMessage(context.texts.Text("MAIN_DEFAULT_MATRIX_PROMPT"));
+    }
+    std::array<uint8_t, kSettingsSize> settings{};
+    if (ReadSettings(context.link, settings) == kResultDone) {
+        context.app.macroCapacity.store(static_cast<uint32_t>(settings[kSettingsMacroCapacity]) * kMacroCapacityUnit);
+    } else {
+        complete = false;
+    }
+    return complete;
+}
+
+int OnDeviceCountChanged(PresenceContext& context, int count) {
+    // Counts are compared here and stored only at the end, so two close notifications with the same new
+    // count may both run the arrival steps; the steps are safe to repeat.
+    if (count == context.app.lastDeviceCount.load()) return 0;
+    if (count != 0) {
+        ReadArrivalState(context);
+        context.events.RefreshFromKeyboard();
+    } else {
+        context.app.activeProfile.store(-1);
+        context.events.KeyboardRemoved();
+        context.events.HideMainWindow();
+    }
+    context.events.WaitUntilTrayReady();
+    context.events.SetTrayBaseIcon(count != 0 ? kTrayIconPresent : kTrayIconAbsent);
+    context.app.lastDeviceCount.store(count);
+    if (!context.app.presence.exchange(true) && count != 0) context.events.PostOpen();
+    return 0;
+}
+
+}  // namespace tessel
