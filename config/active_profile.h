@@ -1,0 +1,18 @@
+// The keyboard's active on-board profile, cached in the application context.
+#pragma once
+
+#include "app/app_context.h"
+#include "device/report_transport.h"
+
+namespace tessel {
+
+// The cached profile; when the cache holds -1, reads the settings block and caches byte 10. -1 when the
+// keyboard cannot be read (callers must not index the key table with it).
+int GetActiveProfile(DeviceLink& link, AppContext& app);
+
+// Makes profile (0..2) the keyboard's active profile: read the settings, set byte 10, write them back. The cache
+// takes the new value on success and becomes -1 when the write fails. Negative profiles, and profiles beyond
+// the keyboard's three, are ignored.
+void SetActiveProfile(DeviceLink& link, AppContext& app, int profile);
+
+}  // namespace tessel
