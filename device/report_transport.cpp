@@ -56,22 +56,30 @@ int WriteReport(DeviceLink& link, const Report& report) {
 
 bool IsFailureStatus(uint8_t status) { return status == kStatusFailFF || status == kStatusFailFE; }
 
-// Holds the reply slot for the life of one exchange and leaves it disarmed on every return.
+}  // namespace
+
+// Holds the reply slot for the life of one exchange. A sender that finds it taken looks again at the poll
+// interval, or as soon as the slot is freed.
 class SlotGuard {
 public:
-    explicit SlotGuard(std::timed_mutex& owner, std::chrono::milliseconds poll) : owner_(owner) {
-        while (!owner_.try_lock_for(poll)) {
-        }
+    explicit SlotGuard(DeviceLink& link) : link_(link) {
+        std::unique_lock lock(link_.slotMutex_);
+        while (link_.slotHeld_) link_.slotFreed_.wait_for(lock, link_.Timings().slotPoll);
+        link_.slotHeld_ = true;
     }
-    ~SlotGuard() { owner_.unlock(); }
+    ~SlotGuard() {
+        {
+            std::lock_guard lock(link_.slotMutex_);
+            link_.slotHeld_ = false;
+        }
+        link_.slotFreed_.notify_one();
+    }
     SlotGuard(const SlotGuard&) = delete;
     SlotGuard& operator=(const SlotGuard&) = delete;
 
 private:
-    std::timed_mutex& owner_;
+    DeviceLink& link_;
 };
-
-}  // namespace
 
 int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t* reply, std::size_t capacity,
                     std::size_t* outLength) {
@@ -79,7 +87,7 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
     if (QueryDeviceCount(link) <= 0) return kResultNoKeyboard;
 
     const Report report = PadReport(request);
-    SlotGuard slot(link.slotOwner_, link.Timings().slotPoll);
+    SlotGuard slot(link);
 
     int tries = 0;
     for (;;) {

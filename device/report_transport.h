@@ -32,6 +32,7 @@ public:
 private:
     friend int ExchangeCommand(DeviceLink&, std::span<const uint8_t>, uint8_t*, std::size_t, std::size_t*);
     friend void DeliverReply(DeviceLink&, uint32_t, const uint8_t*);
+    friend class SlotGuard;
 
     enum class WaitOutcome { Signalled, TimedOut };
 
@@ -44,7 +45,10 @@ private:
     TransportTimings timings_;
     Selector commandSelector_;
 
-    std::timed_mutex slotOwner_;  // held by the exchange that owns the reply slot
+    // The reply slot's owner: one exchange at a time, from its first report until it returns.
+    std::mutex slotMutex_;
+    std::condition_variable slotFreed_;
+    bool slotHeld_ = false;
 
     mutable std::mutex replyMutex_;  // guards the fields below, shared with the callback thread
     std::condition_variable replyEvent_;
