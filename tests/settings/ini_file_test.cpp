@@ -111,6 +111,15 @@ TEST_F(IniFileTest, WriteReplacesAddsAndKeepsTheRest) {
     EXPECT_THAT(ReadText(path), ::testing::HasSubstr("\ntool=3"));
 }
 
+TEST_F(IniFileTest, RepeatedWritesLeaveTheFileAsItWas) {
+    ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "1"));
+    const std::string once = ReadText(path);
+    ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "1"));
+    ASSERT_TRUE(WriteIniString(path, "Mode2", "tool", "7"));
+    EXPECT_EQ(ReadText(path), once);
+    EXPECT_THAT(once, ::testing::HasSubstr("tiny=-99999999999\n\n[PRESENTMODE]\nmode=1\n"));
+}
+
 TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     const std::string fresh = folder.File("fresh.ini");
     ASSERT_TRUE(WriteIniString(fresh, "KEYCOLOR", "Profile1", "1"));

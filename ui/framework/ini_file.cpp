@@ -140,6 +140,17 @@ std::optional<int> ParseLeadingInt(std::string_view text) {
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
+// SimpleIni puts a blank line before every section, the first one too, and keeps the blank lines it read as
+// well, so sections end up two blank lines apart. One is enough, and none at the top.
+void TidyBlankLines(std::string& content) {
+    size_t start = content.find_first_not_of('\n');
+    content.erase(0, start == std::string::npos ? content.size() : start);
+    size_t pos = 0;
+    while ((pos = content.find("\n\n\n", pos)) != std::string::npos) {
+        content.erase(pos, 1);
+    }
+}
+
 }  // namespace
 
 std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key,
@@ -177,9 +188,7 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
     if (loaded.ini.Save(content, /*addSignature=*/false) < 0) {
         return false;
     }
-    if (content.starts_with('\n')) {
-        content.erase(0, 1);  // SimpleIni separates every section with a blank line, the first one too
-    }
+    TidyBlankLines(content);
     return ReplaceFileContent(path, content);
 }
 

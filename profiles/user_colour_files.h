@@ -1,0 +1,33 @@
+// Where the per-user lighting state lives: the panel-state file, the light-mode file of each profile, and the
+// light-mode template that seeds them.
+#pragma once
+
+#include <filesystem>
+
+namespace tessel {
+
+// Filled from the paths built at start-up (app/app_paths.h): folder, settingsFile and colourPrefix of the
+// per-user paths, and LightModeTemplateFile(colourTemplatePrefix) of the fixed paths.
+struct UserColourFiles {
+    std::filesystem::path folder;           // the per-user folder
+    std::filesystem::path panelStateFile;   // folder/wskb.ini
+    std::filesystem::path lightModePrefix;  // folder/UserDengColor_ ; + profile + ".userd"
+    std::filesystem::path templateFile;     // program folder/Skins/UserDengColor_3.userd
+};
+
+// The template: the skin's colour prefix + 3 + ".userd".
+std::filesystem::path LightModeTemplateFile(const std::filesystem::path& templatePrefix);
+// The light-mode file of a profile (any number; callers check the range).
+std::filesystem::path LightModeFile(const UserColourFiles& files, int profile);
+
+// Creates the per-user folder (owner-only access) when it is missing and then seeds the light-mode files of profiles 0..2 with
+// copies of the template (empty files when there is no template). A folder that exists is left as it is.
+// False when the folder neither exists nor can be created, or a file could not be seeded.
+bool EnsureUserDataFolder(const UserColourFiles& files);
+
+// Replaces the light-mode file of profile (0..2) with a copy of the template (an empty file when there is
+// none), through a temporary file so that a failed copy leaves the old file. False on failure or for a profile
+// out of range.
+bool ResetUserModes(const UserColourFiles& files, int profile);
+
+}  // namespace tessel
