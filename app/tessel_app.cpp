@@ -1,0 +1,249 @@
+#include "app/tessel_app.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/companion.h"
+#include "app/fatal_error.h"
+#include "app/file_settings_store.h"
+#include "app/gui_user_prompt.h"
+#include "app/single_instance.h"
+#include "device/device_presence.h"
+#include "device/input_dispatcher.h"
+#include "device/report_transport.h"
+#include "device/request_library.h"
+#include "ui/framework/language_choice.h"
+#include "ui/framework/language_text.h"
+#include "ui/framework/language_text_source.h"
+#include "ui/main/main_window_events.h"
+#include "ui/main/private_messages.h"
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+
+namespace {
+
+// How long a second instance waits for the running one to take its request.
+constexpr std::chrono::milliseconds kHandOverTimeout{10000};
+
+std::string ExecutableName() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "tessel";
+    return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).filename().string();
+}
+
+}  // namespace
+
+// The device side of the process: the bound library, the reply slot, the dispatcher and the presence
+// logic's context. Library and presence threads hold on to it until the process ends, so it is never freed.
+struct DeviceRuntime {
+    DeviceRuntime(const RequestLibrary& library, AppContext& app, CTesselDlg& window, UserPrompt& prompt,
+                  const TextSource& texts)
+        : link(library),
+          events(window),
+          presence{link, app, events, prompt, texts, defaultMatrix},
+          dispatcher(link, events, [this](int count) { OnDeviceCountChanged(presence, count); }) {}
+
+    DeviceLink link;
+    MainWindowEvents events;
+    DefaultMatrixStore defaultMatrix;
+    PresenceContext presence;
+    InputDispatcher dispatcher;
+};
+
+TesselApp::TesselApp(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)), context_(new AppContext()) {}
+
+TesselApp::~TesselApp() = default;
+
+int TesselApp::Run() {
+    // Profile values live under the registry key name "Tessel_Orvalen" (names::kProfileKey).
+    BuildPaths();
+    OpenSettings();
+    CreateConfigLocks();
+
+    // The main window's construction: icon, presence flag, command line, single instance, companion.
+    context_->presence.store(false);
+    commandLine_ = ParseCommandLine(arguments_);
+    int exitCode = 0;
+    if (!DecideInstance(&exitCode)) return exitCode;
+    if (commandLine_.start) context_->presence.store(true);
+    StartCompanionProgram();
+
+    const std::string failure = InitialiseMainWindow();
+    if (!failure.empty()) {
+        ReleaseInstanceResources();
+        return ReportStartupFailure(failure);
+    }
+    const int result = QApplication::exec();
+    if (device_ != nullptr) device_->events.Close();
+    DeleteConfigLocks();
+    window_.reset();
+    return result;
+}
+
+void TesselApp::BuildPaths() { paths_ = BuildFixedPaths(ProgramDirectory(), ExecutableName()); }
+
+void TesselApp::OpenSettings() {
+    // The store's file is created with its first write; a store that cannot be written reads as defaults.
+    settings_ = std::make_unique<FileSettingsStore>(DefaultSettingsFilePath());
+    context_->settingsKey = settings_.get();
+    texts_ = std::make_unique<LanguageTextSource>(*settings_, paths_.programDir);
+    prompt_ = std::make_unique<GuiUserPrompt>();
+}
+
+// The working and applied configuration sets with their locks come with the configuration image.
+void TesselApp::CreateConfigLocks() {}
+void TesselApp::DeleteConfigLocks() {}
+
+bool TesselApp::DecideInstance(int* exitCode) {
+    std::string error;
+    const std::string folder = PrivateRuntimeFolder(&error);
+    if (folder.empty()) {
+        *exitCode = ReportStartupFailure(error);
+        return false;
+    }
+    instance_ = std::make_unique<SingleInstance>(folder);
+    if (instance_->TryAcquire(&error)) {
+        // First instance: "/Kill" finds nobody to end and is ignored.
+        const bool listening = instance_->Listen(
+            [this](InstanceRequest request) {
+                if (!window_) return;
+                if (request == InstanceRequest::Kill) {
+                    window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Kill), kTagKill, 0);
+                } else {
+                    window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Open), kTagOpen, 0);
+                }
+            },
+            &error);
+        if (!listening) {
+            *exitCode = ReportStartupFailure(error);
+            return false;
+        }
+        return true;
+    }
+    if (!error.empty()) {
+        *exitCode = ReportStartupFailure(error);
+        return false;
+    }
+    const InstanceRequest request = commandLine_.kill ? InstanceRequest::Kill : InstanceRequest::Open;
+    if (!instance_->HandOver(request, kHandOverTimeout, &error)) {
+        *exitCode = ReportStartupFailure(error);
+        return false;
+    }
+    *exitCode = 0;
+    return false;
+}
+
+void TesselApp::StartCompanionProgram() { StartCompanion(paths_.companionProgram); }
+
+std::string TesselApp::InitialiseMainWindow() {
+    MainWindowServices services;
+    services.context = context_;
+    services.paths = paths_;
+    services.lookup = [programDir = paths_.programDir](TextSection section, std::string_view key, int index) {
+        switch (section) {
+            case TextSection::Light: return LoadLangLight(programDir, key, index);
+            case TextSection::Mode: return LoadLangMode(programDir, key, index);
+            case TextSection::Text: break;
+        }
+        return LoadLangText(programDir, key, index);
+    };
+    services.languageIndex = [store = settings_.get()] { return GetLanguageIndex(*store); };
+    services.prompt = prompt_.get();
+    services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    services.releaseInstanceResources = [this] { ReleaseInstanceResources(); };
+    window_ = std::make_unique<CTesselDlg>(std::move(services));
+    QObject::connect(window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); },
+                     Qt::QueuedConnection);
+    QObject::connect(window_.get(), &CTesselDlg::TrayReady, qApp, [this] { SignalReadyToWatcher(); });
+
+    // 1. The skinned base: background, mask, size.
+    if (std::string failure = window_->ApplySkin(); !failure.empty()) return failure;
+    // 2-3. The About item lives on the window's background menu; icons; context.
+    window_->SetTrayReady(false);
+    context_->mainWindow = window_.get();
+    context_->activeProfile.store(-1);
+    // 4. The request library.
+    if (std::string failure = BindDeviceLibrary(); !failure.empty()) return failure;
+    // 5-8. Lock-status bytes, consumer-control read, reply slot, command-interface read.
+    RegisterDeviceReads();
+    // 9. The first device count and the first presence thread.
+    StartFirstPresenceThread();
+    // 11. The working configuration and the recorder.
+    window_->ResetWorkingConfiguration();
+    window_->SetChangesPending(false);
+    // 12-13. State images and layout.
+    window_->LoadStateImages();
+    window_->PlaceShellControls();
+    // 14. The per-user folder and files.
+    PreparePerUserFolder();
+    // 15. Lighting and key views.
+    window_->InitialiseLightingAndKeyViews();
+    // 16-17. Window style and caption.
+    window_->ApplyWindowStyle();
+    // 18. The named events.
+    namedEvents_.Create();
+    // 19. INIT to itself, handled once the event loop runs.
+    window_->PostPrivateMessage(static_cast<uint32_t>(PrivateMessage::Init), kTagInit, 0);
+    // 20. Every text in the current language.
+    window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang,
+                                ClampLanguageIndexForSend(GetLanguageIndex(*settings_)));
+    // 21. The colour pickers.
+    window_->FillColourPickers();
+    return {};
+}
+
+std::string TesselApp::BindDeviceLibrary() {
+    const std::string path =
+        SelectRequestLibraryPath(std::getenv("TESSEL_PORTMUX"), commandLine_.simulate, ProgramDirectory());
+    LibraryBinding binding = BindRequestLibrary(path);
+    if (!binding.library) return binding.error;
+    device_ = new DeviceRuntime(*binding.library, *context_, *window_, *prompt_, *texts_);
+    return {};
+}
+
+void TesselApp::RegisterDeviceReads() { device_->dispatcher.RegisterReads(); }
+
+void TesselApp::StartFirstPresenceThread() {
+    const int count = QueryDeviceCount(device_->link);
+    PresenceContext* presence = &device_->presence;
+    std::thread([presence, count] { OnDeviceCountChanged(*presence, count); }).detach();
+    if (count == 0) context_->presence.store(true);
+}
+
+void TesselApp::PreparePerUserFolder() {
+    userPaths_ = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    bool created = false;
+    EnsurePerUserFolder(userPaths_, &created);
+    // A new folder is seeded with the per-profile colour files by the colour-file part.
+}
+
+// A watcher (benchmark, test) that passes a pipe in TESSEL_READY_FD learns that the program is ready in the
+// tray: one byte is written and the descriptor closed.
+void TesselApp::SignalReadyToWatcher() {
+    const char* fdText = std::getenv("TESSEL_READY_FD");
+    if (fdText == nullptr || *fdText == '\0') return;
+    char* end = nullptr;
+    const long fd = std::strtol(fdText, &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 1024) return;
+    const char ready = 'R';
+    if (write(static_cast<int>(fd), &ready, 1) < 0) { /* the watcher has gone; nothing to do */ }
+    close(static_cast<int>(fd));
+    unsetenv("TESSEL_READY_FD");
+}
+
+void TesselApp::ReleaseInstanceResources() {
+    if (device_ != nullptr) device_->events.Close();
+    if (instance_) instance_->Close();
+    namedEvents_.Close();
+}
+
+}  // namespace tessel

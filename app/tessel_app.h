@@ -1,0 +1,62 @@
+// The application: start-up in its fixed order, the single-instance decision, the event loop and the end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_context.h"
+#include "app/app_paths.h"
+#include "app/command_line.h"
+#include "app/named_events.h"
+
+namespace tessel {
+
+class CTesselDlg;
+class FileSettingsStore;
+class GuiUserPrompt;
+class LanguageTextSource;
+class SingleInstance;
+struct DeviceRuntime;
+
+class TesselApp {
+public:
+    // arguments: the command line after the program name.
+    explicit TesselApp(std::vector<std::string> arguments);
+    ~TesselApp();
+
+    // Runs the program; returns the process exit code.
+    int Run();
+
+private:
+    // Start-up, in order. Each returns an empty text or one line naming what failed.
+    void BuildPaths();
+    void OpenSettings();
+    void CreateConfigLocks();
+    // Single-instance decision: returns false when this process is to end now (exit code in exitCode).
+    bool DecideInstance(int* exitCode);
+    void StartCompanionProgram();
+    std::string InitialiseMainWindow();
+    std::string BindDeviceLibrary();
+    void RegisterDeviceReads();
+    void StartFirstPresenceThread();
+    void PreparePerUserFolder();
+    void SignalReadyToWatcher();
+    void ReleaseInstanceResources();
+    void DeleteConfigLocks();
+
+    std::vector<std::string> arguments_;
+    CommandLine commandLine_;
+    AppContext* context_;  // process-wide; also reached by threads that outlive the window
+    FixedPaths paths_;
+    PerUserPaths userPaths_;
+    std::unique_ptr<FileSettingsStore> settings_;
+    std::unique_ptr<LanguageTextSource> texts_;
+    std::unique_ptr<GuiUserPrompt> prompt_;
+    std::unique_ptr<SingleInstance> instance_;
+    NamedEvents namedEvents_;
+    std::unique_ptr<CTesselDlg> window_;
+    DeviceRuntime* device_ = nullptr;  // kept to the end of the process: library threads may still call in
+};
+
+}  // namespace tessel

@@ -1,0 +1,53 @@
+// The skinned dialog base: a borderless window painted with a background picture, cut to the shape of a mask
+// picture, sized to the picture, and dragged by any point of its background. The pictures are named in the
+// window's layout file (section "SCREEN", keys "Main" and "Mask").
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <string>
+
+#include "ui/framework/cini_file.h"
+
+namespace tessel {
+
+class CBaseDialog : public QDialog {
+    Q_OBJECT
+public:
+    // layoutFile: the window's layout file; skinFolder: the folder picture names are relative to.
+    CBaseDialog(QWidget* parent, std::string layoutFile, std::string skinFolder);
+    ~CBaseDialog() override;
+
+    // Loads background and mask, sizes and shapes the window. Returns an empty text on success, else one
+    // line naming what failed (a picture missing or not decodable); the window is then left unshaped.
+    std::string ApplySkin();
+    // Forgets the background and mask pictures.
+    void ReleaseSkin();
+
+    const QImage& Background() const { return background_; }
+    const QImage& Mask() const { return mask_; }
+    const CIniFile& LayoutReader() const { return layout_; }
+    const std::string& LayoutFile() const { return layoutFile_; }
+    const std::string& SkinFolder() const { return skinFolder_; }
+    bool IsSkinning() const { return skinning_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // OK releases the pictures before the dialog ends.
+    void accept() override;
+
+private:
+    QImage background_;
+    QImage mask_;
+    bool skinning_ = false;
+    std::string layoutFile_;
+    std::string skinFolder_;
+    CIniFile layout_;
+    bool dragging_ = false;     // a move by hand is running (when the window system does not move it)
+    QPoint dragOffset_;         // pointer position relative to the window's top-left corner
+};
+
+}  // namespace tessel

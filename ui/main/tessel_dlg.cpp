@@ -1,0 +1,310 @@
+#include "ui/main/tessel_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+
+#include "ui/framework/about_box.h"
+#include "ui/framework/program_icons.h"
+#include "ui/framework/skin_placement.h"
+#include "ui/framework/web_links.h"
+#include "ui/main/private_messages.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr const char* kStateImageFiles[11] = {
+    "Skins/main_normal.jpg", "Skins/main_over.jpg", "Skins/main_down.jpg", "Skins/main_disable.jpg",
+    "Skins/main_normal.jpg", "Skins/main_over.jpg", "Skins/main_down.jpg", "Skins/main_disable.jpg",
+    "Skins/Arrow.jpg",       "Skins/main_color0.jpg", "Skins/main_color1.jpg",
+};
+
+constexpr int kApplyButton = 1006;
+constexpr const char* kButtonSection = "BUTTONINFO";
+
+// Text of the shell's text buttons, as 0x00BBGGRR: white, orange hover, amber pressed, grey disabled,
+// blue checked.
+constexpr ColourRef kTextNormal = 0xFFFFFF;
+constexpr ColourRef kTextHover = 0x0082FF;
+constexpr ColourRef kTextPressed = 0x049BFF;
+constexpr ColourRef kTextDisabled = 0x7F7F7F;
+constexpr ColourRef kTextChecked = 0xFF6400;
+constexpr int kTextFontSize = 10;
+constexpr const char* kTextFont = "Arial Unicode MS";
+
+}  // namespace
+
+CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
+    : CBaseDialog(parent, services.paths.mainSkinFile.string(), services.paths.skinDir.string()),
+      services_(std::move(services)) {
+    setWindowIcon(ProgramIcon(kIconNoKeyboard));
+    auto make = [this](int id) {
+        auto button = std::make_unique<CPngButton>(this, id);
+        connect(button.get(), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        return button;
+    };
+    okButton_ = make(command_id::kOk);
+    cancelButton_ = make(command_id::kCancel);
+    helpButton_ = make(command_id::kHelp);
+    minimizeButton_ = make(command_id::kMinimize);
+    closeButton_ = make(command_id::kClose);
+    menuButton_ = make(command_id::kMenuButton);
+    linkButton_ = make(command_id::kWebLink);
+    applyButton_ = make(kApplyButton);
+    applyButton_->setEnabled(false);
+
+    trayIcon_.SetMenuItems({{command_id::kTrayOpen, QStringLiteral("打开(&O)")},
+                            {command_id::kTrayAbout, QStringLiteral("关于(&A)")},
+                            {command_id::kTrayExit, QStringLiteral("退出(&x)")}});
+    trayIcon_.SetSingleClickCommand(command_id::kDynamicMenu);
+    trayIcon_.SetCommandHandler([this](int command) { OnCommand(command); });
+    trayIcon_.SetMenuCallback([this](CTrayIcon& icon) {
+        icon.SetMenuItemText(command_id::kTrayOpen, QString::fromStdString(Text("MENU_11")));
+        icon.SetMenuItemText(command_id::kTrayAbout, QString::fromStdString(Text("MENU_22")));
+        icon.SetMenuItemText(command_id::kTrayExit, QString::fromStdString(Text("MENU_33")));
+    });
+}
+
+CTesselDlg::~CTesselDlg() = default;
+
+// ---- Messages ----
+
+void CTesselDlg::PostPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
+    QMetaObject::invokeMethod(
+        this, [this, message, firstParam, secondParam] { OnPrivateMessage(message, firstParam, secondParam); },
+        Qt::QueuedConnection);
+}
+
+intptr_t CTesselDlg::SendPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
+    if (QThread::currentThread() == thread()) return OnPrivateMessage(message, firstParam, secondParam);
+    intptr_t result = 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, firstParam, secondParam, &result] {
+            result = OnPrivateMessage(message, firstParam, secondParam);
+        },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
+    if (!TagMatches(message, firstParam)) return 0;
+    switch (static_cast<PrivateMessage>(message)) {
+        case PrivateMessage::Init: OnInit(); break;
+        case PrivateMessage::Open: OpenWindow(); break;
+        case PrivateMessage::Kill: ExitSequence(); break;
+        case PrivateMessage::Prof: OnKeyboardAttached(); break;
+        case PrivateMessage::KeyboardRemoved: OnKeyboardRemoved(); break;
+        case PrivateMessage::Led: OnGKeyBankChanged(); break;
+        case PrivateMessage::Lang: OnLanguage(static_cast<int>(secondParam)); break;
+        case PrivateMessage::SliderMoved: OnSliderMoved(static_cast<int>(firstParam), static_cast<int>(secondParam)); break;
+    }
+    return 0;
+}
+
+void CTesselDlg::SetTrayState(int kind, int icon) { trayIcon_.SetTrayState(kind, icon); }
+
+// The end of initialisation: the notification icon, the profile menu, the tray-ready mark, and hidden.
+void CTesselDlg::OnInit() {
+    trayIcon_.Create(this, QString::fromStdString(Text("KEYBOARD_TRAY_DESC")), kIconNoKeyboard, kTrayIconId);
+    BuildProfileMenu();
+    SetTrayReady(true);
+    hide();
+    emit TrayReady();
+}
+
+void CTesselDlg::OnLanguage(int languageIndex) {
+    if (aboutBox_) aboutBox_->OnLanguageMessage(kTagLang, languageIndex);
+    // The composite editor is relabelled here too once it exists.
+    minimizeButton_->SetTooltip(LangText("MAIN_MINIMIZE_PROMPT", languageIndex), true);
+    menuButton_->SetTooltip(LangText("MAIN_MENU_PROMPT", languageIndex), true);
+    closeButton_->SetTooltip(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
+    helpButton_->SetTooltip(LangText("MAIN_HELP_PROMPT", languageIndex), true);
+    okButton_->setText(LangText("PROFILE_OK", languageIndex));
+    cancelButton_->setText(LangText("PROFILE_CANCLE", languageIndex));
+    applyButton_->setText(LangText("PROFILE_APPLY", languageIndex));
+    for (CPngButton* b : {okButton_.get(), cancelButton_.get(), applyButton_.get()}) {
+        b->SetTextStyle(true, kTextFontSize, QString::fromLatin1(kTextFont), kTextNormal, kTextHover, kTextPressed,
+                        kTextDisabled, kTextChecked);
+    }
+}
+
+// Filled by the keyboard and profile parts of the window.
+void CTesselDlg::OnKeyboardAttached() {}
+void CTesselDlg::OnGKeyBankChanged() {}
+void CTesselDlg::OnSliderMoved(int, int) {}
+void CTesselDlg::BuildProfileMenu() {}
+void CTesselDlg::FreeConfiguration() {}
+void CTesselDlg::ResetWorkingConfiguration() {}
+void CTesselDlg::InitialiseLightingAndKeyViews() {}
+void CTesselDlg::FillColourPickers() {}
+void CTesselDlg::OnLightingRereadTimer() {}
+
+void CTesselDlg::StartLightingRereadTimer() {
+    QTimer::singleShot(0, this, [this] { OnLightingRereadTimer(); });
+}
+
+void CTesselDlg::OnKeyboardRemoved() {
+    // Refusals are ignored here: the keyboard is gone.
+    AskSubDialogsToClose();
+}
+
+// ---- Commands ----
+
+void CTesselDlg::OnCommand(int command) {
+    switch (command) {
+        case command_id::kOk: accept(); break;
+        case command_id::kCancel: reject(); break;
+        case command_id::kTrayOpen: OpenWindow(); break;
+        case command_id::kTrayAbout:
+        case command_id::kAboutSystemMenu: ShowAboutBox(); break;
+        case command_id::kClose:
+        case command_id::kTrayExit:
+        case command_id::kMenuExit: ExitSequence(); break;
+        case command_id::kHelp: OpenHelp(); break;
+        case command_id::kMinimize: showMinimized(); break;
+        case command_id::kWebLink: OpenSkinLink(); break;
+        case command_id::kMakerSite: OpenAddress(kMakerWebSite); break;
+        case command_id::kSocial1: OpenAddress(kMakerSocialPage1); break;
+        case command_id::kSocial2: OpenAddress(kMakerSocialPage2); break;
+        default: break;
+    }
+}
+
+void CTesselDlg::OpenWindow() {
+    const bool present = services_.context != nullptr && services_.context->lastDeviceCount.load() != 0;
+    if (!present) {
+        if (services_.prompt != nullptr) services_.prompt->ShowMessage(Text("MAIN_NO_DEVICE_PROMPT"));
+        return;
+    }
+    // Leaving the tool-window style gives the window its taskbar button.
+    setWindowFlag(Qt::Tool, false);
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CTesselDlg::OpenHelp() {
+    if (!services_.openUrl) return;
+    const std::filesystem::path page = services_.paths.helpDir / "index.html";
+    services_.openUrl(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+}
+
+void CTesselDlg::OpenSkinLink() {
+    const std::string link = LayoutReader().GetString("SCREEN", "Link", kMakerWebSite).value_or(kMakerWebSite);
+    OpenAddress(IsWebAddress(link) ? link.c_str() : nullptr);
+}
+
+void CTesselDlg::OpenAddress(const char* address) {
+    if (address == nullptr || !services_.openUrl) return;
+    services_.openUrl(QUrl(QString::fromUtf8(address), QUrl::StrictMode));
+}
+
+void CTesselDlg::ShowAboutBox() {
+    if (!aboutBox_) {
+        aboutBox_ = new CAboutDlg(
+            this,
+            [this](std::string_view key, int index) {
+                return services_.lookup ? services_.lookup(TextSection::Text, key, index) : std::string();
+            },
+            services_.languageIndex);
+        aboutBox_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    aboutBox_->show();
+    aboutBox_->raise();
+    aboutBox_->activateWindow();
+}
+
+void CTesselDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // The window has no frame and so no system menu; its background offers the About item instead.
+    QMenu menu(this);
+    QAction* about = menu.addAction(QStringLiteral("&About..."));
+    if (menu.exec(event->globalPos()) == about) OnCommand(command_id::kAboutSystemMenu);
+}
+
+// OK and Cancel hide the window; the program keeps running in the notification area.
+void CTesselDlg::accept() { hide(); }
+void CTesselDlg::reject() { hide(); }
+
+bool CTesselDlg::AskSubDialogsToClose() {
+    // The About box can always close; the profile manager and the composite editor are asked here too.
+    if (aboutBox_) aboutBox_->close();
+    return true;
+}
+
+bool CTesselDlg::ExitSequence() {
+    hide();
+    if (!AskSubDialogsToClose()) return false;
+    if (services_.releaseInstanceResources) services_.releaseInstanceResources();
+    trayIcon_.Delete();
+    SetChangesPending(false);
+    FreeConfiguration();
+    ReleaseSkin();
+    emit ExitFinished();
+    return true;
+}
+
+void CTesselDlg::SetChangesPending(bool pending) {
+    changesPending_ = pending;
+    applyButton_->setEnabled(pending);
+}
+
+// ---- Start-up parts ----
+
+void CTesselDlg::LoadStateImages() {
+    const std::string programDir = services_.paths.programDir.string();
+    const QSize client = Background().isNull() ? size() : Background().size();
+    for (int i = 0; i < 11; ++i) LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], client);
+}
+
+void CTesselDlg::PlaceShellControls() {
+    using namespace state_image;
+    const std::string& file = LayoutFile();
+    const FaceSet faces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown],
+                        &stateImages_[kDisable], &stateImages_[kDisable]};
+    PlaceImageButton(*okButton_, file, kButtonSection, "CONTROL_OK", faces);
+    PlaceImageButton(*cancelButton_, file, kButtonSection, "CONTROL_CANCEL", faces);
+    PlaceImageButton(*helpButton_, file, kButtonSection, "CONTROL_HELP", faces);
+    PlaceImageButton(*minimizeButton_, file, kButtonSection, "CONTROL_MINIMIZE", faces);
+    PlaceImageButton(*closeButton_, file, kButtonSection, "CONTROL_CLOSE", faces);
+    PlaceImageButton(*menuButton_, file, kButtonSection, "CONTROL_MENU", faces);
+    PlaceImageButton(*linkButton_, file, kButtonSection, "VORELL_LINK", faces);
+    const bool applyEnabled = changesPending_;
+    PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
+    applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());
+}
+
+void CTesselDlg::ApplyWindowStyle() {
+    setWindowFlag(Qt::Tool, true);
+    setWindowTitle(QString::fromStdString(Text("MAIN_CAPTION")));
+}
+
+CPngButton& CTesselDlg::Button(int controlId) {
+    switch (controlId) {
+        case command_id::kOk: return *okButton_;
+        case command_id::kCancel: return *cancelButton_;
+        case command_id::kHelp: return *helpButton_;
+        case command_id::kMinimize: return *minimizeButton_;
+        case command_id::kClose: return *closeButton_;
+        case command_id::kMenuButton: return *menuButton_;
+        case command_id::kWebLink: return *linkButton_;
+        default: return *applyButton_;
+    }
+}
+
+std::string CTesselDlg::Text(std::string_view key) const {
+    if (!services_.lookup) return {};
+    const int index = services_.languageIndex ? services_.languageIndex() : 0;
+    return services_.lookup(TextSection::Text, key, index);
+}
+
+QString CTesselDlg::LangText(std::string_view key, int languageIndex) const {
+    if (!services_.lookup) return {};
+    return QString::fromStdString(services_.lookup(TextSection::Text, key, languageIndex));
+}
+
+}  // namespace tessel

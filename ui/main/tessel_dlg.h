@@ -1,0 +1,163 @@
+// The main window: the skinned, tray-resident shell that the keyboard map, lighting panel and commands fill.
+// It owns the notification icon and the About box, answers its private messages (numbered, with four-letter
+// tags) and runs the exit sequence.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_context.h"
+#include "app/app_paths.h"
+#include "app/text_source.h"
+#include "app/user_prompt.h"
+#include "ui/framework/about_box.h"
+#include "ui/framework/base_dialog.h"
+#include "ui/framework/png_button.h"
+#include "ui/framework/tray_icon.h"
+
+class QUrl;
+
+namespace tessel {
+
+// What the main window needs from the rest of the program.
+struct MainWindowServices {
+    AppContext* context = nullptr;
+    FixedPaths paths;
+    // The text of key in section, in the language of the index (the language tables).
+    std::function<std::string(TextSection, std::string_view key, int languageIndex)> lookup;
+    // The current language index, read from the settings on every call.
+    std::function<int()> languageIndex;
+    UserPrompt* prompt = nullptr;
+    // Opens an address or a file with the desktop's default handler.
+    std::function<void(const QUrl&)> openUrl;
+    // Closes the single-instance guard and the named events (exit sequence).
+    std::function<void()> releaseInstanceResources;
+};
+
+// Command and control ids of the shell.
+namespace command_id {
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kAboutSystemMenu = 16;
+constexpr int kWebLink = 1121;
+constexpr int kHelp = 1122;
+constexpr int kMinimize = 1123;
+constexpr int kClose = 1124;
+constexpr int kMenuButton = 1139;
+constexpr int kDynamicMenu = 1009;   // the profile menu, the tray icon's single-click command
+constexpr int kMakerSite = 1219;
+constexpr int kSocial1 = 1220;
+constexpr int kSocial2 = 1221;
+constexpr int kTrayOpen = 32771;
+constexpr int kTrayAbout = 32773;
+constexpr int kTrayExit = 32774;
+constexpr int kMenuExit = 32779;
+}  // namespace command_id
+
+class CTesselDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    // The tray icon's menu and icon id, and the notification message number the icon reports with.
+    static constexpr int kTrayIconId = 140;
+    static constexpr int kTrayCallbackMessage = 1725;
+
+    explicit CTesselDlg(MainWindowServices services, QWidget* parent = nullptr);
+    ~CTesselDlg() override;
+
+    // ---- Messages from any thread ----
+    // Queued to the window thread.
+    void PostPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam);
+    // Runs on the window thread; the caller waits until it has been handled.
+    intptr_t SendPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam);
+    // The handler itself (window thread): ignores a message whose tag does not match.
+    intptr_t OnPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam);
+
+    // The tray icon's state logic, from any thread.
+    void SetTrayState(int kind, int icon);
+    // Set once the notification icon exists (the presence logic waits for it).
+    bool IsTrayReady() const { return trayReady_.load(); }
+    void SetTrayReady(bool ready) { trayReady_.store(ready); }
+
+    // ---- Window-thread operations ----
+    // Loads the eleven state images; a missing picture leaves an empty surface and start-up goes on.
+    void LoadStateImages();
+    // Places the shell's own controls from the skin file.
+    void PlaceShellControls();
+    // Tool-window style (no taskbar button) and the caption from the language file.
+    void ApplyWindowStyle();
+    void OnCommand(int command);
+    // Shows the window when a keyboard is present, else the no-device prompt.
+    void OpenWindow();
+    // The shutdown order: hide, ask the dialogs to close, release instance resources, remove the icon,
+    // free the configuration, release the skin and end. Returns false when a dialog refused.
+    bool ExitSequence();
+    void OpenHelp();
+    // A lighting change on the keyboard: re-read the lighting soon, on the window thread (timer 1051).
+    void StartLightingRereadTimer();
+
+    // Start-up steps that the keyboard map, configuration and lighting parts fill.
+    void ResetWorkingConfiguration();
+    void InitialiseLightingAndKeyViews();
+    void FillColourPickers();
+
+    CTrayIcon& TrayIcon() { return trayIcon_; }
+    CAboutDlg* AboutBox() const { return aboutBox_; }
+    CPngButton& Button(int controlId);
+    const QImage& StateImage(int index) const { return stateImages_[index]; }
+    std::string Text(std::string_view key) const;
+    bool ChangesPending() const { return changesPending_; }
+    // Enables Apply when edits wait; the exit sequence clears it.
+    void SetChangesPending(bool pending);
+
+signals:
+    // The exit sequence has finished; the event loop is to end.
+    void ExitFinished();
+    // The notification icon has been set up and the window hidden: the program is ready in the tray.
+    void TrayReady();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+private:
+    void OnInit();
+    void OnLanguage(int languageIndex);
+    void ShowAboutBox();
+    void OpenSkinLink();
+    void OpenAddress(const char* address);
+    // Handlers that the keyboard, lighting and editor parts fill.
+    void OnKeyboardAttached();
+    void OnKeyboardRemoved();
+    void OnGKeyBankChanged();
+    void OnSliderMoved(int controlId, int position);
+    void OnLightingRereadTimer();
+    void BuildProfileMenu();
+    void FreeConfiguration();
+    bool AskSubDialogsToClose();
+    QString LangText(std::string_view key, int languageIndex) const;
+
+    MainWindowServices services_;
+    CTrayIcon trayIcon_;
+    QPointer<CAboutDlg> aboutBox_;
+    std::atomic<bool> trayReady_{false};
+    bool changesPending_ = false;
+    // main normal, over, down, disable; the same four again (flip view); arrow; colour 0; colour 1.
+    QImage stateImages_[11];
+    std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_,
+        menuButton_, linkButton_, applyButton_;
+};
+
+// Indices of the state images.
+namespace state_image {
+constexpr int kNormal = 0, kOver = 1, kDown = 2, kDisable = 3;
+constexpr int kFlipNormal = 4, kFlipOver = 5, kFlipDown = 6, kFlipDisable = 7;
+constexpr int kArrow = 8, kColour0 = 9, kColour1 = 10;
+}  // namespace state_image
+
+}  // namespace tessel
