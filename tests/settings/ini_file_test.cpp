@@ -120,6 +120,17 @@ TEST_F(IniFileTest, RepeatedWritesLeaveTheFileAsItWas) {
     EXPECT_THAT(once, ::testing::HasSubstr("tiny=-99999999999\n\n[PRESENTMODE]\nmode=1\n"));
 }
 
+TEST_F(IniFileTest, FirstOfDuplicateKeysIsReadAndWritten) {
+    const std::string dup = folder.File("dup.ini");
+    WriteText(dup, "[S]\nk=first\nother=1\nK=second\n[s]\nlate=2\n");
+    EXPECT_EQ(ReadIniString(dup, "S", "k", ""), "first");
+    EXPECT_EQ(ReadIniString(dup, "S", "late", ""), "2");  // a repeated section adds to the first
+    EXPECT_THAT(ReadIniKeys(dup, "S"), ElementsAre("k", "other", "late"));
+    ASSERT_TRUE(WriteIniString(dup, "S", "k", "new"));
+    EXPECT_EQ(ReadIniString(dup, "S", "k", ""), "new");
+    EXPECT_THAT(ReadIniKeys(dup, "S"), ElementsAre("k", "other", "late"));
+}
+
 TEST_F(IniFileTest, WriteCreatesAMissingFile) {
     const std::string fresh = folder.File("fresh.ini");
     ASSERT_TRUE(WriteIniString(fresh, "KEYCOLOR", "Profile1", "1"));

@@ -34,7 +34,9 @@ enum class LoadResult { Loaded, Missing, Failed };
 
 struct LoadedIni {
     LoadResult result = LoadResult::Failed;
-    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/false, /*multiLine=*/false};
+    // Kept as multi-key so that, as with the platform's functions, the first of duplicate keys is the one read
+    // and written (a write then drops the later duplicates).
+    CSimpleIniA ini{/*isUtf8=*/true, /*multiKey=*/true, /*multiLine=*/false};
 };
 
 // Reads the whole file, bounded by kMaxIniFileBytes.
@@ -140,6 +142,20 @@ std::optional<int> ParseLeadingInt(std::string_view text) {
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
+// The key as the file spells it when it has it in another letter case, so that a rewrite keeps the spelling.
+std::string SpellingInFile(const CSimpleIniA& ini, const std::string& section, std::string_view key) {
+    CSimpleIniA::TNamesDepend entries;
+    ini.GetAllKeys(section.c_str(), entries);
+    const std::string wanted(key);
+    for (const CSimpleIniA::Entry& entry : entries) {
+        if (!CSimpleIniA::Entry::KeyOrder()(entry, CSimpleIniA::Entry(wanted.c_str())) &&
+            !CSimpleIniA::Entry::KeyOrder()(CSimpleIniA::Entry(wanted.c_str()), entry)) {
+            return entry.pItem;
+        }
+    }
+    return wanted;
+}
+
 // SimpleIni puts a blank line before every section, the first one too, and keeps the blank lines it read as
 // well, so sections end up two blank lines apart. One is enough, and none at the top.
 void TidyBlankLines(std::string& content) {
@@ -179,9 +195,10 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
         return false;  // never replace a file that could not be read with one that lost its content
     }
     const std::string sectionName(section);
-    const std::string keyName(key);
+    const std::string keyName = SpellingInFile(loaded.ini, sectionName, key);
     const std::string valueText(value);
-    if (loaded.ini.SetValue(sectionName.c_str(), keyName.c_str(), valueText.c_str()) < 0) {
+    if (loaded.ini.SetValue(sectionName.c_str(), keyName.c_str(), valueText.c_str(), /*comment=*/nullptr,
+                           /*replace=*/true) < 0) {
         return false;
     }
     std::string content;
