@@ -9,6 +9,7 @@
 #include "app/settings_names.h"
 #include "tests/settings/temp_folder.h"
 #include "ui/framework/ini_file.h"
+#include "ui/framework/language_choice.h"
 
 namespace tessel {
 namespace {
@@ -67,6 +68,17 @@ TEST(FileSettingsStore, FileFormatAndOtherTypes) {
         EXPECT_EQ(store.Read(names::kOwnKey, name)->type, Type::Other) << name;
     }
     EXPECT_EQ(store.Read(names::kOwnKey, "dwLanguageId"), SettingValue::String("1036"));
+}
+
+TEST(FileSettingsStore, FirstLanguageLookupCreatesTheFileAndItsFolder) {
+    TempFolder folder;
+    const auto file = folder.path() / "config" / "Morvane" / "settings.ini";
+    FileSettingsStore store(file);
+    EXPECT_EQ(GetLanguageId(store, 3084), 1036u);
+    EXPECT_EQ(ReadIniString(file.string(), "Software\\Morvane", "dwLanguageId", ""), "dword:0000040c");
+    EXPECT_EQ((std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all),
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(GetLanguageId(store, 2052), 1036u);  // stored now: the system language no longer counts
 }
 
 TEST(FileSettingsStore, WithoutAFolderReadsFindNothingAndWritesFail) {
