@@ -24,7 +24,7 @@ void FactoryLighting(std::array<uint8_t, kLightingAreaSize>& area) {
         record[1] = 5;     // brightness
         record[2] = 3;     // speed
         record[5] = 0xFF;  // primary colour: red
-        record[15] = 3;    // report rate index: 1000 Hz
+        record[15] = 3;    // report rate index, the highest
         record[25] = 0x00; record[26] = 0xFF; record[27] = 0x00;  // second colour: green
         record[30] = 0x00; record[31] = 0x00; record[32] = 0xFF;  // third colour: blue
     }

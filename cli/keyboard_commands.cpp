@@ -1,0 +1,140 @@
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+
+#include "app/app_paths.h"
+#include "cli/commands.h"
+#include "cli/keyboard_session.h"
+#include "config/active_profile.h"
+#include "config/image_file.h"
+#include "device/command_set.h"
+#include "device/lighting_record.h"
+#include "profiles/backup_restore.h"
+#include "profiles/keyboard_backup.h"
+#include "profiles/profile_cache.h"
+
+namespace tessel::cli {
+
+namespace {
+
+std::unique_ptr<KeyboardSession> Connect(CommandEnv& env) {
+    std::string error;
+    auto session = KeyboardSession::Open(env.options.simulate, env.prompt, env.texts, error);
+    if (!session) Fail(env, error);
+    return session;
+}
+
+std::string ColourText(Colour c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return buffer;
+}
+
+std::string EffectName(const TextSource& texts, int effect) {
+    const std::string name = texts.Lookup(TextSection::Mode, std::to_string(effect));
+    return name == "#Error" || name.empty() ? "effect " + std::to_string(effect) : name;
+}
+
+// Reads the three lighting records inside an update bracket, as the keyboard expects.
+bool ReadLightingRecords(DeviceLink& link, std::array<LightingState, kProfileCount>& states) {
+    if (BeginUpdate(link) != kResultDone) return false;
+    bool ok = true;
+    for (int p = 0; p < kProfileCount && ok; ++p) {
+        std::array<uint8_t, kLightingReadSize> bytes{};
+        ok = ReadLighting(link, bytes, kLightingRecordSize, static_cast<uint16_t>(p * kLightingRecordSize)) ==
+             kResultDone;
+        if (ok) states[p] = DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>(bytes.data(), kLightingRecordSize));
+    }
+    return EndUpdate(link) == kResultDone && ok;
+}
+
+std::filesystem::path ProfileCachePath() {
+    const PerUserPaths paths = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return paths.folder.empty() ? std::filesystem::path() : GetProfileCachePath(paths.folder, 0);
+}
+
+}  // namespace
+
+int RunInfo(CommandEnv& env) {
+    auto session = Connect(env);
+    if (!session) return kExitFailed;
+    std::array<uint8_t, kSettingsSize> settings{};
+    if (ReadSettings(session->Link(), settings) != kResultDone) return Fail(env, "The keyboard did not answer.");
+    std::array<LightingState, kProfileCount> lighting{};
+    if (!ReadLightingRecords(session->Link(), lighting)) return Fail(env, "The keyboard's lighting could not be read.");
+
+    env.out << "Keyboards present: " << session->DeviceCount() << '\n'
+            << "Active profile: " << static_cast<int>(settings[kSettingsActiveProfile]) << '\n'
+            << "Macro capacity: " << session->App().macroCapacity.load() << " bytes\n"
+            << "Lighting effects:\n";
+    for (std::size_t i = 0; i < kEffectListSize; ++i) {
+        const int effect = settings[kSettingsEffectList + i];
+        if (effect != 0) env.out << "  " << effect << ": " << EffectName(env.texts, effect) << '\n';
+    }
+    for (int p = 0; p < kProfileCount; ++p) {
+        const LightingState& s = lighting[p];
+        env.out << "Profile " << p << ": effect " << s.effect << " (" << EffectName(env.texts, s.effect) << ")"
+                << ", brightness " << s.brightness << ", speed " << s.speed << ", direction "
+                << (s.direction == 0 ? "forward" : "reverse") << ", colours " << ColourText(s.primary)
+                << (s.multicolour ? " (multicolour)" : "") << " " << ColourText(s.second)
+                << (s.secondMulticolour ? " (multicolour)" : "") << " " << ColourText(s.third)
+                << (s.thirdMulticolour ? " (multicolour)" : "") << ", key colour mode " << s.userMode
+                << ", report rate " << s.reportRate << '\n';
+    }
+    return kExitDone;
+}
+
+int RunProfile(CommandEnv& env) {
+    int wanted = -1;
+    if (!env.options.arguments.empty()) {
+        const std::string& arg = env.options.arguments[0];
+        if (arg != "0" && arg != "1" && arg != "2") {
+            env.err << "tesselctl: the profile is 0, 1 or 2, not " << arg << '\n';
+            return kExitUsage;
+        }
+        wanted = arg[0] - '0';
+    }
+    auto session = Connect(env);
+    if (!session) return kExitFailed;
+    if (wanted >= 0) {
+        SetActiveProfile(session->Link(), session->App(), wanted);
+        if (session->App().activeProfile.load() != wanted) {
+            return Fail(env, "The keyboard did not accept the profile change.");
+        }
+    }
+    const int active = GetActiveProfile(session->Link(), session->App());
+    if (active < 0) return Fail(env, "The keyboard did not tell its active profile.");
+    env.out << "Active profile: " << active << '\n';
+    return kExitDone;
+}
+
+int RunBackup(CommandEnv& env) {
+    auto session = Connect(env);
+    if (!session) return kExitFailed;
+    const std::string& file = env.options.arguments[0];
+    const KeyMatrix matrix = session->DefaultMatrix();
+    KeyboardReadContext context{session->Link(), session->App(), matrix, env.texts};
+    if (BuildImageFileFromKeyboard(context, file) != 1) {
+        return Fail(env, "The keyboard's configuration could not be saved to " + file + ".");
+    }
+    env.out << "Saved the keyboard's configuration to " << file << '\n';
+    return kExitDone;
+}
+
+int RunRestore(CommandEnv& env) {
+    auto session = Connect(env);
+    if (!session) return kExitFailed;
+    const std::string& file = env.options.arguments[0];
+    ConfigSets sets;
+    CreateDefaultImage(sets);
+    const KeyMatrix matrix = session->DefaultMatrix();
+    DownloadContext context{session->Link(), session->App(), matrix, env.prompt, env.texts};
+    switch (RestoreConfiguration(sets, context, file, ProfileCachePath())) {
+        case RestoreResult::Restored: env.out << "Restored " << file << " to the keyboard.\n"; return kExitDone;
+        case RestoreResult::Refused: return kExitFailed;  // the reason was shown
+        case RestoreResult::NotSent: break;
+    }
+    return Fail(env, "The configuration in " + file + " could not be sent to the keyboard.");
+}
+
+}  // namespace tessel::cli

@@ -1,0 +1,200 @@
+// tesselctl as a user runs it, against the simulated keyboard library, with its state file and the per-user
+// folders in a temporary folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "config/macro_area.h"
+#include "config/utf16_text.h"
+#include "portmux/sim_keyboard.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int exitCode = -1;  // -1 when the tool did not exit normally (a crash)
+    std::string out;
+    std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
+}
+
+void WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class Tesselctl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("tesselctl-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    ToolRun Run(const std::string& args, const std::string& extraEnv = {}) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command = "cd " + dir_.string() + " && env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" +
+                                    (dir_ / "sim.state").string() + " XDG_DATA_HOME=" + (dir_ / "data").string() +
+                                    " XDG_CONFIG_HOME=" + (dir_ / "config").string() + " " + extraEnv + " " +
+                                    TESSELCTL_PATH + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ToolRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadText(out);
+        run.err = ReadText(err);
+        return run;
+    }
+
+    // A keyboard whose profile 0 has A remapped to Q and G1 playing the first of two macros.
+    void SeedKeyboard() {
+        sim::SimMemory memory = sim::FactoryMemory();
+        const std::size_t a = 61 * 3, g1 = 74 * 3;
+        memory.keyBlocks[a + 2] = 0x14;  // A sends Q
+        memory.keyBlocks[g1] = 5;        // G1 plays macro 0
+        memory.keyBlocks[g1 + 1] = 1;
+        memory.keyBlocks[g1 + 2] = 0;
+        std::vector<MacroRecord> macros(2);
+        for (int i = 0; i < 2; ++i) {
+            MacroRecord& m = macros[static_cast<std::size_t>(i)];
+            m.macroId = static_cast<uint16_t>(i + 1);
+            m.playCount = static_cast<uint8_t>(i + 2);
+            SetMacroName(m, Utf8ToUtf16(i == 0 ? "Hello" : "Copy"));
+            m.stepCount = 2;
+            m.steps[0] = {15, 0x1E, kActionPress};
+            m.steps[1] = {20, 0x1E, kActionRelease};
+        }
+        const MacroAreaSize size = MacroAreaSizes(macros);
+        ASSERT_TRUE(BuildMacroArea(macros, std::span(memory.macroArea).first(size.withNames), true));
+        WriteBytes(dir_ / "sim.state", sim::SerializeMemory(memory));
+    }
+
+    sim::SimMemory KeyboardMemory() {
+        auto memory = sim::DeserializeMemory(ReadBytes(dir_ / "sim.state"));
+        EXPECT_TRUE(memory.has_value());
+        return memory.value_or(sim::SimMemory{});
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Tesselctl, BackupRestoreBackupKeepsKeysAndMacros) {
+    SeedKeyboard();
+    const sim::SimMemory before = KeyboardMemory();
+    ToolRun run = Run("--simulate backup a.fwc");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(fs::file_size(dir_ / "a.fwc"), 32832u);  // two macros follow the image
+
+    // Wipe the keyboard's keys and macros, then restore.
+    sim::SimMemory wiped = sim::FactoryMemory();
+    WriteBytes(dir_ / "sim.state", sim::SerializeMemory(wiped));
+    run = Run("--simulate restore a.fwc");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const sim::SimMemory after = KeyboardMemory();
+    EXPECT_EQ(after.keyBlocks, before.keyBlocks);
+    EXPECT_EQ(after.macroArea, before.macroArea);
+
+    run = Run("--simulate backup b.fwc");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir_ / "a.fwc"), ReadBytes(dir_ / "b.fwc"));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "Morvane" / "$Profile0")) << "restore created a cache file";
+}
+
+TEST_F(Tesselctl, DumpListsAssignedKeysAndMacros) {
+    SeedKeyboard();
+    ASSERT_EQ(Run("--simulate backup a.fwc").exitCode, 0);
+    ToolRun run = Run("dump a.fwc --json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"schema\": \"tessel-dump\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"macroCount\": 2"), std::string::npos);
+    EXPECT_NE(run.out.find("\"kind\": \"macro\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"name\": \"Hello\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"playCount\": 3"), std::string::npos);
+    EXPECT_NE(run.out.find("\"record\": 30"), std::string::npos);  // A's record, remapped
+    run = Run("dump a.fwc");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Macro 2 \"Copy\""), std::string::npos);
+}
+
+TEST_F(Tesselctl, DamagedFilesFailWithOneLine) {
+    SeedKeyboard();
+    ASSERT_EQ(Run("--simulate backup a.fwc").exitCode, 0);
+    const std::vector<uint8_t> good = ReadBytes(dir_ / "a.fwc");
+    std::vector<std::vector<uint8_t>> damaged;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{31}, std::size_t{32831}, std::size_t{32832},
+                            good.size() / 2 + 7, good.size() - 1}) {
+        damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    for (std::size_t at : {std::size_t{0}, std::size_t{14}, std::size_t{30}, std::size_t{31}}) {
+        std::vector<uint8_t> corrupt = good;
+        corrupt[at] ^= 0x5A;
+        damaged.push_back(corrupt);
+    }
+    int n = 0;
+    for (const auto& bytes : damaged) {
+        const std::string name = "bad" + std::to_string(n++) + ".fwc";
+        WriteBytes(dir_ / name, bytes);
+        for (const std::string command : {"check ", "dump ", "dump --json "}) {
+            const ToolRun run = Run(command + name);
+            EXPECT_EQ(run.exitCode, 1) << command << name << ": " << run.err;
+            EXPECT_EQ(LineCount(run.err), 1) << command << name << ": " << run.err;
+            EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+        }
+    }
+    const ToolRun missing = Run("check nothing-here.fwc");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "tesselctl: nothing-here.fwc does not exist.\n");
+}
+
+TEST_F(Tesselctl, RefusedRestoreChangesNothingOnTheKeyboard) {
+    SeedKeyboard();
+    const sim::SimMemory before = KeyboardMemory();
+    WriteBytes(dir_ / "short.fwc", std::vector<uint8_t>(100, 0x46));
+    const ToolRun run = Run("--simulate restore short.fwc");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(KeyboardMemory(), before);
+}
+
+TEST_F(Tesselctl, UnusableLibraryEndsWithOneLineNamingIt) {
+    const ToolRun run = Run("info", std::string("TESSEL_PORTMUX=") + TESSEL_BROKEN_LIBRARY);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(TESSEL_BROKEN_LIBRARY), std::string::npos) << run.err;
+    const ToolRun missing = Run("info", "TESSEL_PORTMUX=/nowhere/libportmux.so");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("/nowhere/libportmux.so"), std::string::npos);
+}
+
+TEST_F(Tesselctl, ProfileIsShownAndSet) {
+    ToolRun run = Run("--simulate profile 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Active profile: 2\n");
+    EXPECT_EQ(KeyboardMemory().settings[10], 2);
+    EXPECT_EQ(Run("--simulate profile 3").exitCode, 2);
+    run = Run("--simulate info");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Active profile: 2"), std::string::npos);
+    EXPECT_NE(run.out.find("Macro capacity: 8192 bytes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessel
