@@ -36,3 +36,10 @@ bench: build
 
 clean:
 	rm -rf build build-asan build-fuzz
+
+# A .deb of the programs, both request libraries, the installation data and the desktop files (CPack), with
+# its unpacked layout checked.
+.PHONY: package
+package: build
+	cmake --build build --target package
+	bash packaging/check-deb-layout.sh "$$(ls -t build/tessel_*.deb | head -n 1)"
