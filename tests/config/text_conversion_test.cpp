@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "config/text_format.h"
+#include "config/utf16_text.h"
+
+namespace tessel {
+namespace {
+
+TEST(TextFormat, FillsOnlyTheFirstMatchingConversion) {
+    struct Case {
+        const char* format;
+        const char* integer;
+        const char* string;
+    } cases[] = {
+        {"Key %d", "Key 100", "Key %d"},
+        {"Key %03X!", "Key 064!", "Key %03X!"},
+        {"File %s is bad", "File %s is bad", "File a.fwc is bad"},
+        {"%ls and %s", "%ls and %s", "a.fwc and %s"},
+        {"100%% %d %d", "100% 100 %d", "100% %d %d"},
+        {"%n%p%s", "%n%p%s", "%n%pa.fwc"},
+        {"%99999d", "%99999d", "%99999d"},  // widths beyond three digits are not honoured
+        {"trailing %", "trailing %", "trailing %"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatWithInteger(c.format, 100), c.integer) << c.format;
+        EXPECT_EQ(FormatWithString(c.format, "a.fwc"), c.string) << c.format;
+    }
+}
+
+TEST(Utf16Text, ConvertsBothWays) {
+    const std::string utf8 = "A\xC3\xA9\xE4\xB8\x96\xF0\x9F\x98\x80";  // A, e-acute, a CJK character, an emoji
+    const std::u16string utf16 = u"A\u00e9\u4e16\U0001F600";
+    EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
+    EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b\xE4\xB8"), u"a\uFFFDb\uFFFD\uFFFD");  // bad and cut sequences
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");                 // overlong form
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");  // lone surrogate
+}
+
+}  // namespace
+}  // namespace tessel
