@@ -116,10 +116,12 @@ bool TesselApp::DecideInstance(int* exitCode) {
         const bool listening = instance_->Listen(
             [this](InstanceRequest request) {
                 if (!window_) return;
+                // KILL runs the exit sequence before the sender is answered. OPEN is queued: its no-device
+                // prompt waits for the user, and the sender must not wait with it.
                 if (request == InstanceRequest::Kill) {
                     window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Kill), kTagKill, 0);
                 } else {
-                    window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Open), kTagOpen, 0);
+                    window_->PostPrivateMessage(static_cast<uint32_t>(PrivateMessage::Open), kTagOpen, 0);
                 }
             },
             &error);

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/gui/temp_dir.h"
+#include "ui/framework/base_dialog.h"
+#include "ui/framework/cini_file.h"
+
+namespace tessel {
+namespace {
+
+class BaseDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QImage background = test::Solid(120, 80, QColor(30, 32, 36));
+        QImage mask = test::Solid(120, 80, Qt::black);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
+        dir_.SaveImage("back.bmp", background);
+        dir_.SaveImage("mask.bmp", mask);
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(BaseDialogTest, SkinSizesAndShapesTheWindow) {
+    const std::string layout = dir_.Write("Dlg.ini", "[SCREEN]\nMain=back.bmp\nMask=mask.bmp\n");
+    CBaseDialog dialog(nullptr, layout, dir_.Path());
+    ASSERT_EQ(dialog.ApplySkin(), "");
+    EXPECT_EQ(dialog.size(), QSize(120, 80));
+    EXPECT_FALSE(dialog.mask().contains(QPoint(5, 5)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(10, 0)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(119, 79)));
+    EXPECT_FALSE(dialog.IsSkinning());
+}
+
+TEST_F(BaseDialogTest, WithoutMaskTheBackgroundsWhitePixelsAreCutOut) {
+    QImage background = test::Solid(50, 40, QColor(30, 32, 36));
+    background.setPixel(49, 39, qRgb(255, 255, 255));
+    dir_.SaveImage("plain.bmp", background);
+    const std::string layout = dir_.Write("Plain.ini", "[SCREEN]\nMain=plain.bmp\n");
+    CBaseDialog dialog(nullptr, layout, dir_.Path());
+    ASSERT_EQ(dialog.ApplySkin(), "");
+    EXPECT_FALSE(dialog.mask().contains(QPoint(49, 39)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(48, 39)));
+}
+
+TEST_F(BaseDialogTest, MissingOrUndecodablePictureIsReportedByName) {
+    dir_.Write("broken.jpg", "not a picture");
+    const struct {
+        const char* ini;
+        const char* named;
+    } cases[] = {
+        {"[SCREEN]\nMask=mask.bmp\n", ""},  // no "Main": the bare skin folder is not a picture
+        {"[SCREEN]\nMain=absent.jpg\n", "absent.jpg"},
+        {"[SCREEN]\nMain=back.bmp\nMask=broken.jpg\n", "broken.jpg"},
+    };
+    for (const auto& c : cases) {
+        const std::string layout = dir_.Write("Bad.ini", c.ini);
+        CBaseDialog dialog(nullptr, layout, dir_.Path());
+        const std::string error = dialog.ApplySkin();
+        EXPECT_FALSE(error.empty()) << c.ini;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_TRUE(dialog.Background().isNull() || std::string(c.named) == "broken.jpg");
+    }
+}
+
+TEST_F(BaseDialogTest, DraggingTheBackgroundMovesTheWindowAndControlsDoNot) {
+    const std::string layout = dir_.Write("Dlg.ini", "[SCREEN]\nMain=back.bmp\nMask=mask.bmp\n");
+    CBaseDialog dialog(nullptr, layout, dir_.Path());
+    ASSERT_EQ(dialog.ApplySkin(), "");
+    QPushButton control(&dialog);
+    control.setGeometry(80, 40, 30, 20);
+    dialog.move(100, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+
+    QTest::mousePress(&control, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&control, QPoint(25, 15));
+    QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(25, 15));
+    EXPECT_EQ(dialog.pos(), start);
+
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(40, 40));
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 55), dialog.mapToGlobal(QPointF(60, 55)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(60, 55));
+    EXPECT_EQ(dialog.pos(), start + QPoint(20, 15));
+}
+
+TEST(CIniFile, EmptyResultIsNothingAndValuesAreCut) {
+    test::TempDir dir;
+    const std::string file = dir.Write("a.ini", "[S]\nEmpty=\nLong=" + std::string(3000, 'x') + "\n");
+    CIniFile reader(file);
+    EXPECT_FALSE(reader.GetString("S", "Empty", "fallback").has_value());
+    EXPECT_EQ(reader.GetString("S", "Missing", "fallback"), std::optional<std::string>("fallback"));
+    EXPECT_EQ(reader.GetString("S", "Long", "").value_or("").size(), 2047u);
+    EXPECT_TRUE(reader.WriteString("S", "New", "v"));
+    EXPECT_EQ(reader.GetString("s", "new", ""), std::optional<std::string>("v"));
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,255 @@
+// The program as separate processes on a virtual X display: the single-instance hand-over, /Kill, a socket
+// left by a killed instance, and a failed start. Skipped when Xvfb is not installed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaption = "TesselProcessTestWindow";
+
+// A child process with its own environment; stdout and stderr go to a file.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::string& outputFile, int keepFd = -1) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return pid_; }
+    // The exit code, or -1 when it has not ended within the time (or ended by a signal).
+    int Wait(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+    void Kill() {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        exited_ = true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramProcessTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        xvfb_ = fork();
+        if (xvfb_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                  "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 10000) > 0) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+            if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n)).substr(0, std::string(buffer).find('\n'));
+        }
+        close(fds[0]);
+    }
+    static void TearDownTestSuite() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb)";
+        root_ = fs::temp_directory_path() / ("tessel-proc-" + std::to_string(getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        program_ = root_ / "program";
+        fs::create_directories(program_ / "Skins");
+        fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "tessel", program_ / "tessel");
+        QImage back(200, 100, QImage::Format_RGB32);
+        back.fill(qRgb(30, 32, 36));
+        back.save(QString::fromStdString((program_ / "Skins" / "back.bmp").string()));
+        std::ofstream(program_ / "Skins" / "Main.ini") << "[SCREEN]\nMain=back.bmp\n[BUTTONINFO]\nCONTROL_CLOSE=170,5,20,20\n";
+        std::ofstream(program_ / "Lang0409.ini") << "[TEXT]\nMAIN_CAPTION=" << kCaption << "\n";
+        runtime_ = root_ / "run";
+        fs::create_directories(runtime_);
+        chmod(runtime_.c_str(), 0700);
+        env_ = {{"DISPLAY", display_},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"XDG_RUNTIME_DIR", runtime_.string()},
+                {"XDG_DATA_HOME", (root_ / "data").string()},
+                {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                {"XDG_STATE_HOME", (root_ / "state").string()},
+                {"TESSEL_SIM_STATE", (root_ / "sim-state").string()},
+                {"TESSEL_PORTMUX", (fs::path(TESSEL_OUTPUT_DIR) / "libportmux-sim.so").string()},
+                {"TESSEL_NO_ERROR_DIALOG", "1"}};
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    // Starts the program and waits until it is ready in the tray.
+    std::unique_ptr<Child> StartFirst(const std::vector<std::string>& args = {}) {
+        int fds[2];
+        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        auto env = env_;
+        env["TESSEL_READY_FD"] = std::to_string(fds[1]);
+        auto child = Start(args, env, "first.log", fds[1]);
+        close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char byte = 0;
+        const bool ready = poll(&p, 1, 20000) > 0 && read(fds[0], &byte, 1) == 1;
+        close(fds[0]);
+        EXPECT_TRUE(ready) << ReadFile((root_ / "first.log").string());
+        return child;
+    }
+    std::unique_ptr<Child> Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                                 const std::string& log, int keepFd = -1) {
+        std::vector<std::string> argv{(program_ / "tessel").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<Child>(argv, env, (root_ / log).string(), keepFd);
+    }
+    bool SocketExists() const { return fs::exists(runtime_ / "HX42TR7C"); }
+    // Whether the main window is mapped on the display.
+    bool WindowViewable() const {
+        const std::string command = "DISPLAY=" + display_ + " xwininfo -name " + kCaption + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return false;
+        std::string out;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+        return out.find("IsViewable") != std::string::npos;
+    }
+    template <typename Pred>
+    static bool Eventually(Pred pred, std::chrono::milliseconds timeout = 10s) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    static inline pid_t xvfb_ = -1;
+    static inline std::string display_;
+    fs::path root_, program_, runtime_;
+    std::map<std::string, std::string> env_;
+};
+
+TEST_F(ProgramProcessTest, SecondInstanceHandsOpenToTheFirstAndExitsZero) {
+    auto first = StartFirst({"/Start"});  // keyboard present, but the window stays in the tray
+    EXPECT_TRUE(SocketExists());
+    EXPECT_FALSE(WindowViewable());
+    auto second = Start({}, env_, "second.log");
+    EXPECT_EQ(second->Wait(15s), 0) << ReadFile((root_ / "second.log").string());
+    EXPECT_TRUE(Eventually([&] { return WindowViewable(); })) << "OPEN did not show the first instance's window";
+    EXPECT_EQ(first->Wait(100ms), -1) << "the first instance must keep running";
+}
+
+TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndThenItself) {
+    auto first = StartFirst({"/start"});
+    ASSERT_TRUE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
+    auto killer = Start({"/kILL"}, env_, "killer.log");
+    EXPECT_EQ(killer->Wait(15s), 0) << ReadFile((root_ / "killer.log").string());
+    EXPECT_EQ(first->Wait(10s), 0) << ReadFile((root_ / "first.log").string());
+    // The exit path closed the instance socket and the named events.
+    EXPECT_FALSE(SocketExists());
+    EXPECT_FALSE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
+}
+
+TEST_F(ProgramProcessTest, SocketLeftByAKilledProcessDoesNotBlockStartUp) {
+    auto first = StartFirst({"/Start"});
+    first->Kill();
+    ASSERT_TRUE(SocketExists());
+    auto next = StartFirst({"/Start"});
+    auto killer = Start({"/Kill"}, env_, "killer.log");
+    EXPECT_EQ(killer->Wait(15s), 0);
+    EXPECT_EQ(next->Wait(10s), 0);
+}
+
+TEST_F(ProgramProcessTest, KillWithNoInstanceRunningIsIgnoredAndStartUpGoesOn) {
+    auto first = StartFirst({"/KILL", "/start"});
+    EXPECT_TRUE(SocketExists());
+    auto killer = Start({"/Kill"}, env_, "killer.log");
+    EXPECT_EQ(killer->Wait(15s), 0);
+    EXPECT_EQ(first->Wait(10s), 0);
+}
+
+TEST_F(ProgramProcessTest, MissingSkinPictureEndsWithExitCodeOneAndOneLineNamingIt) {
+    fs::remove(program_ / "Skins" / "back.bmp");
+    auto child = Start({}, env_, "failed.log");
+    EXPECT_EQ(child->Wait(15s), 1);
+    const std::string log = ReadFile((root_ / "failed.log").string());
+    EXPECT_NE(log.find("tessel: "), std::string::npos) << log;
+    EXPECT_NE(log.find("back.bmp"), std::string::npos) << log;
+    EXPECT_FALSE(SocketExists());
+}
+
+TEST_F(ProgramProcessTest, MissingRequestLibraryEndsWithExitCodeOneNamingIt) {
+    auto env = env_;
+    env["TESSEL_PORTMUX"] = (root_ / "no-such-library.so").string();
+    auto child = Start({}, env, "failed.log");
+    EXPECT_EQ(child->Wait(15s), 1);
+    EXPECT_NE(ReadFile((root_ / "failed.log").string()).find("no-such-library.so"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QUrl>
+#include <thread>
+
+#include "tests/gui/temp_dir.h"
+#include "ui/main/private_messages.h"
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+namespace {
+
+using Msg = PrivateMessage;
+
+uint32_t N(Msg m) { return static_cast<uint32_t>(m); }
+
+TEST(PrivateMessages, TagsSpellTheirLettersAndAWrongTagIsIgnored) {
+    EXPECT_EQ(FourLetterTag("LANG"), 0x4C414E47u);
+    struct Case {
+        Msg message;
+        uint32_t tag;
+    };
+    const Case tagged[] = {{Msg::Init, 0x494E4954}, {Msg::Open, 0x4F50454E}, {Msg::Kill, 0x4C4C494B},
+                           {Msg::Prof, 0x50524F46}, {Msg::Led, 0x004C4544},  {Msg::Lang, 0x4C414E47}};
+    for (const Case& c : tagged) {
+        EXPECT_TRUE(TagMatches(N(c.message), c.tag)) << std::hex << N(c.message);
+        EXPECT_FALSE(TagMatches(N(c.message), 0)) << std::hex << N(c.message);
+        EXPECT_FALSE(TagMatches(N(c.message), c.tag ^ 1)) << std::hex << N(c.message);
+        for (const Case& other : tagged) {
+            if (other.tag != c.tag) {
+                EXPECT_FALSE(TagMatches(N(c.message), other.tag));
+            }
+        }
+    }
+    // Keyboard removed and slider moved do not examine their first parameter; unknown numbers never match.
+    EXPECT_TRUE(TagMatches(N(Msg::KeyboardRemoved), 12345));
+    EXPECT_TRUE(TagMatches(N(Msg::SliderMoved), 1211));
+    EXPECT_FALSE(TagMatches(0x1234, kTagOpen));
+}
+
+TEST(PrivateMessages, SendersSendALanguageIndexAboveFourAsZero) {
+    EXPECT_EQ(ClampLanguageIndexForSend(3), 3);
+    EXPECT_EQ(ClampLanguageIndexForSend(4), 4);
+    EXPECT_EQ(ClampLanguageIndexForSend(5), 0);
+}
+
+class RecordingPrompt : public UserPrompt {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    bool AskYesNo(const std::string&, bool defaultYes) override { return defaultYes; }
+    std::vector<std::string> messages;
+};
+
+// The shell with fake services: texts are "KEY@index", opened addresses are recorded.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_.Write("Skins/Main.ini", "");
+        MainWindowServices services;
+        services.context = &context_;
+        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+        services.lookup = [](TextSection, std::string_view key, int index) {
+            return std::string(key) + "@" + std::to_string(index);
+        };
+        services.languageIndex = [this] { return languageIndex_; };
+        services.prompt = &prompt_;
+        services.openUrl = [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); };
+        services.releaseInstanceResources = [this] { ++released_; };
+        window_ = std::make_unique<CTesselDlg>(std::move(services));
+    }
+
+    intptr_t Deliver(Msg m, uint32_t tag, intptr_t second = 0) { return window_->OnPrivateMessage(N(m), tag, second); }
+    void WriteSkin(const std::string& content) {
+        std::ofstream(dir_.Path() + "/Skins/Main.ini") << content;
+    }
+
+    test::TempDir dir_;
+    AppContext context_;
+    RecordingPrompt prompt_;
+    int languageIndex_ = 0;
+    std::vector<std::string> opened_;
+    int released_ = 0;
+    std::unique_ptr<CTesselDlg> window_;
+};
+
+TEST_F(MainWindowTest, EveryPrivateMessageWithAWrongTagChangesNothing) {
+    context_.lastDeviceCount = 1;
+    QSignalSpy exits(window_.get(), &CTesselDlg::ExitFinished);
+    QSignalSpy ready(window_.get(), &CTesselDlg::TrayReady);
+    for (Msg m : {Msg::Init, Msg::Open, Msg::Kill, Msg::Prof, Msg::Led, Msg::Lang}) {
+        Deliver(m, 0x12345678, 2);
+    }
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_EQ(released_, 0);
+    EXPECT_EQ(ready.count(), 0);
+    EXPECT_FALSE(window_->IsTrayReady());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(prompt_.messages.empty());
+    EXPECT_TRUE(window_->Button(command_id::kMinimize).TooltipText().isEmpty());
+}
+
+TEST_F(MainWindowTest, RelabelWithTheLangTagReloadsTextsInTheCarriedLanguage) {
+    Deliver(Msg::Lang, kTagLang, 2);
+    EXPECT_EQ(window_->Button(command_id::kMinimize).TooltipText(), QStringLiteral("MAIN_MINIMIZE_PROMPT@2"));
+    EXPECT_EQ(window_->Button(command_id::kClose).TooltipText(), QStringLiteral("MAIN_CLOSE_PROMPT@2"));
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@2"));
+    Deliver(Msg::Lang, kTagOpen, 3);
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@2"));
+}
+
+TEST_F(MainWindowTest, RelabelIsForwardedToTheAboutBoxWhichChecksTheTagToo) {
+    window_->OnCommand(command_id::kTrayAbout);
+    ASSERT_NE(window_->AboutBox(), nullptr);
+    EXPECT_EQ(window_->AboutBox()->windowTitle(), QStringLiteral("LANG_ABOUT_TITLE@0"));
+    Deliver(Msg::Lang, kTagLang, 1);
+    EXPECT_EQ(window_->AboutBox()->DescriptionText(), QStringLiteral("GUANYU_JIESHAO@1"));
+    EXPECT_EQ(window_->AboutBox()->CopyrightText(), QStringLiteral("GUANYU_BANQUAN@1"));
+    EXPECT_EQ(window_->AboutBox()->OkText(), QStringLiteral("LANG_ABOUT_OK@1"));
+    window_->AboutBox()->OnLanguageMessage(0, 3);
+    EXPECT_EQ(window_->AboutBox()->OkText(), QStringLiteral("LANG_ABOUT_OK@1"));
+}
+
+TEST_F(MainWindowTest, OpenWithoutAKeyboardShowsTheNoDevicePrompt) {
+    Deliver(Msg::Open, kTagOpen);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"MAIN_NO_DEVICE_PROMPT@0"});
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, OpenWithAKeyboardShowsTheWindowWithATaskbarButton) {
+    window_->ApplyWindowStyle();
+    EXPECT_TRUE(window_->windowFlags().testFlag(Qt::Tool));
+    context_.lastDeviceCount = 1;
+    Deliver(Msg::Open, kTagOpen);
+    EXPECT_TRUE(prompt_.messages.empty());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_FALSE(window_->windowFlags().testFlag(Qt::Tool));
+}
+
+TEST_F(MainWindowTest, InitMarksTheTrayReadyAndHides) {
+    QSignalSpy ready(window_.get(), &CTesselDlg::TrayReady);
+    window_->show();
+    Deliver(Msg::Init, kTagInit);
+    EXPECT_TRUE(window_->IsTrayReady());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(ready.count(), 1);
+}
+
+TEST_F(MainWindowTest, KillRunsTheExitSequence) {
+    QSignalSpy exits(window_.get(), &CTesselDlg::ExitFinished);
+    window_->OnCommand(command_id::kTrayAbout);
+    window_->SetChangesPending(true);
+    Deliver(Msg::Kill, kTagKill);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(released_, 1);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(window_->AboutBox()->isVisible());
+    EXPECT_FALSE(window_->ChangesPending());
+    EXPECT_FALSE(window_->TrayIcon().IsPresent());
+}
+
+TEST_F(MainWindowTest, SendFromAnotherThreadWaitsForTheWindowThread) {
+    intptr_t result = -1;
+    bool done = false;
+    std::thread sender([&] {
+        result = window_->SendPrivateMessage(N(Msg::Lang), kTagLang, 1);
+        done = true;
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return done; }));
+    sender.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@1"));
+
+    window_->PostPrivateMessage(N(Msg::Lang), kTagLang, 3);
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@1"));  // not yet handled
+    EXPECT_TRUE(test::WaitUntil([&] { return window_->Button(command_id::kOk).text() == "PROFILE_OK@3"; }));
+}
+
+TEST_F(MainWindowTest, SkinLinkIsOpenedOnlyWhenItIsAWebAddress) {
+    struct Case {
+        const char* skin;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"[SCREEN]\nLink=https://example.org/tessel\n", {"https://example.org/tessel"}},
+        {"[SCREEN]\nLink=HTTP://example.org\n", {"http://example.org"}},
+        {"[SCREEN]\nLink=file:///etc/passwd\n", {}},
+        {"[SCREEN]\nLink=/usr/bin/xterm\n", {}},
+        {"[SCREEN]\nLink=javascript:alert(1)\n", {}},
+        {"[SCREEN]\nMain=x.jpg\n", {"https://www.example.com/tessel"}},  // no link: the built-in one
+    };
+    for (const Case& c : cases) {
+        WriteSkin(c.skin);
+        window_->ApplySkin();  // points the layout reader at the file; the pictures do not matter here
+        opened_.clear();
+        window_->OnCommand(command_id::kWebLink);
+        EXPECT_EQ(opened_, c.opened) << c.skin;
+    }
+}
+
+TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
+    window_->OnCommand(command_id::kHelp);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromStdString(dir_.Path() + "/Help/index.html")).toString().toStdString());
+}
+
+}  // namespace
+}  // namespace tessel
