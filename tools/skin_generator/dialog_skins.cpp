@@ -157,10 +157,12 @@ private:
 
 class IconDialogPainter : public WindowPainter {
 public:
+    // pressedIsDisabled: the window shows its pressed picture for disabled buttons too, so a press is drawn as
+    // a quiet sunk face rather than lit.
     IconDialogPainter(const WindowLayout& layout, Glyph titleGlyph, std::map<std::string, Glyph> icons,
-                      std::string primary, std::string inset)
+                      std::string primary, std::string inset, bool pressedIsDisabled)
         : layout_(layout), titleGlyph_(titleGlyph), icons_(std::move(icons)), primary_(std::move(primary)),
-          inset_(std::move(inset)) {}
+          inset_(std::move(inset)), pressedIsDisabled_(pressedIsDisabled) {}
 
     void PaintChrome(QPainter& p) const override {
         DrawWindowChrome(p, layout_.size);
@@ -179,6 +181,13 @@ public:
     void PaintControl(QPainter& p, const LayoutControl& c, Face face) const override {
         const auto it = icons_.find(c.key);
         if (it == icons_.end()) return;
+        if (face == Face::Pressed && pressedIsDisabled_) {
+            DrawTextButton(p, c.rect, Face::Disabled);
+            const QRectF glyph = QRectF(c.rect).adjusted(c.rect.width() * 0.26, c.rect.height() * 0.2 + 1,
+                                                         -c.rect.width() * 0.26, -c.rect.height() * 0.2 + 1);
+            DrawGlyph(p, glyph, it->second, style::kDisabled);
+            return;
+        }
         if (c.key == primary_ && face == Face::Normal) {
             DrawTextButton(p, c.rect, face, true);
             DrawGlyph(p, QRectF(c.rect).adjusted(c.rect.width() * 0.26, c.rect.height() * 0.2,
@@ -195,6 +204,7 @@ private:
     std::map<std::string, Glyph> icons_;
     std::string primary_;
     std::string inset_;
+    bool pressedIsDisabled_;
 };
 
 bool WriteSet(const WindowLayout& layout, const WindowPainter& painter, const QString& outDir, const QString& prefix,
@@ -230,9 +240,8 @@ bool WriteProfilePictures(const WindowLayout& layout, const QString& outDir) {
                                     {{"FUNC_ADD", Glyph::Plus}, {"FUNC_LOAD", Glyph::Folder},
                                      {"FUNC_DELETE", Glyph::Trash}, {"CONTROL2_APPLY", Glyph::Apply},
                                      {"CONTROL_OK", Glyph::Check}, {"CONTROL_CANCEL", Glyph::Cross}},
-                                    "CONTROL_OK", "PROGRAM_LIST");
+                                    "CONTROL_OK", "PROGRAM_LIST", /*pressedIsDisabled=*/true);
     bool ok = WriteFrame(layout, painter, outDir);
-    // The pressed picture also serves as the disabled face, so it is drawn sunk rather than lit.
     ok &= WriteSet(layout, painter, outDir, "Profile",
                    {{"normal", Face::Normal}, {"over", Face::Hover}, {"down", Face::Pressed}});
     return ok;
@@ -242,7 +251,7 @@ bool WriteUpdatePictures(const WindowLayout& layout, const QString& outDir) {
     const IconDialogPainter painter(layout, Glyph::Chip,
                                     {{"CONTROL_OPENButton", Glyph::Folder}, {"CONTROL_BACKUPButton", Glyph::Backup},
                                      {"CONTROL_UPButton", Glyph::Upload}, {"CONTROL_CUPButton", Glyph::Cross}},
-                                    "CONTROL_UPButton", "CONTROL_UPStatic");
+                                    "CONTROL_UPButton", "CONTROL_UPStatic", /*pressedIsDisabled=*/false);
     bool ok = WriteFrame(layout, painter, outDir);
     ok &= WriteSet(layout, painter, outDir, "update", {{"normal", Face::Normal}, {"over", Face::Hover}});
     return ok;

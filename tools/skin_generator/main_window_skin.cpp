@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <cstdio>
 #include <set>
 
 #include "tools/skin_generator/control_painter.h"
@@ -33,6 +34,13 @@ bool OnKeyboard(const std::string& key) {
     KeyLook look;
     return LookUpKey(key, look) || StartsWith(key, "LOCK_") || StartsWith(key, "FLIP_") ||
            key == "LEFT_ARROW" || key == "RIGHT_ARROW";
+}
+
+// Controls the window marks with the checked face: keys, G keys, Fn, D keys, profile and report-rate buttons.
+bool IsMarkable(const std::string& key) {
+    KeyLook look;
+    return LookUpKey(key, look) || (StartsWith(key, "FUNC_PROFILE") && key != "FUNC_PROFILES") ||
+           StartsWith(key, "FUNC_REPORT");
 }
 
 class MainWindowPainter : public WindowPainter {
@@ -83,7 +91,7 @@ public:
         if (LookUpKey(k, look)) {
             const bool isKey = StartsWith(k, "KEY_0") || k == "KEY_FN";
             DrawKeyCap(p, r, look.legend, face, look.darkRow, isKey ? mark_ : SwitchMark::None);
-        } else if (k == "FUNC_PROFILES" || StartsWith(k, "FUNC_PROFILE") || k == "FUNC_MACRO" ||
+        } else if (StartsWith(k, "FUNC_PROFILE") || k == "FUNC_MACRO" ||
                    k == "FUNC_DEFAULT" || k == "CONTROL_CANCEL") {
             DrawTextButton(p, r, face);
         } else if (k == "CONTROL2_APPLY" || k == "CONTROL_OK") {
@@ -204,14 +212,27 @@ QImage RenderArrowFrames(const WindowLayout& layout, const MainWindowPainter& pa
 }  // namespace
 
 bool WriteMainWindowPictures(const WindowLayout& layout, const QString& outDir, const QString& version) {
+    // A key the keyboard picture has no legend for would be left undrawn: refuse rather than ship a hole.
+    for (const LayoutControl& c : layout.controls) {
+        KeyLook look;
+        if ((StartsWith(c.key, "KEY_") || StartsWith(c.key, "FUNC_G")) && !LookUpKey(c.key, look)) {
+            std::fprintf(stderr, "skin generator: no legend for %s in %s\n", c.key.c_str(), layout.path.c_str());
+            return false;
+        }
+    }
     const MainWindowPainter painter(layout, version);
     bool ok = SavePicture(RenderWindow(layout, painter, Face::Normal), outDir + "/" + layout.background);
     ok &= SavePicture(RenderMask(layout.size), outDir + "/" + layout.mask);
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Normal), outDir + "/main_normal.jpg");
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Hover), outDir + "/main_over.jpg");
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Pressed), outDir + "/main_down.jpg");
-    // The program marks assigned keys and the chosen profile and report rate with this picture.
-    ok &= SavePicture(RenderStatePicture(layout, painter, Face::Checked), outDir + "/main_disable.jpg");
+    // This picture is the checked face of the controls the window marks (assigned keys, the active profile, the
+    // chosen report rate) and the disabled face of the others (Apply while nothing is pending).
+    ok &= SavePicture(RenderStatePicture(layout, painter,
+                                         [](const LayoutControl& c) {
+                                             return IsMarkable(c.key) ? Face::Checked : Face::Disabled;
+                                         }),
+                      outDir + "/main_disable.jpg");
     const MainWindowPainter off(layout, version, SwitchMark::Off);
     const MainWindowPainter on(layout, version, SwitchMark::On);
     ok &= SavePicture(RenderStatePicture(layout, off, Face::Normal), outDir + "/main_color0.jpg");
