@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -86,27 +87,33 @@ class ProgramProcessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        xvfb_ = fork();
-        if (xvfb_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                  "1280x1024x24", static_cast<char*>(nullptr));
-            _exit(127);
+        // The first free display number from 90 on.
+        for (int n = 90; n < 130 && display_.empty(); ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            const std::string display = ":" + std::to_string(n);
+            xvfb_ = fork();
+            if (xvfb_ == 0) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            display_ = display;
+            const bool up = Eventually([] { return DisplayAnswers() || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 10s);
+            if (!up || !DisplayAnswers()) {
+                kill(xvfb_, SIGKILL);
+                waitpid(xvfb_, nullptr, 0);
+                xvfb_ = -1;
+                display_.clear();
+            }
         }
-        close(fds[1]);
-        char buffer[32] = {};
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 10000) > 0) {
-            const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-            if (n > 0) display_ = ":" + std::string(buffer, static_cast<size_t>(n)).substr(0, std::string(buffer).find('\n'));
-        }
-        close(fds[0]);
+    }
+    static bool DisplayAnswers() {
+        const std::string command = "DISPLAY=" + display_ + " xwininfo -root >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
     }
     static void TearDownTestSuite() {
         if (xvfb_ > 0) {
@@ -117,6 +124,7 @@ protected:
 
     void SetUp() override {
         if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb)";
+
         root_ = fs::temp_directory_path() / ("tessel-proc-" + std::to_string(getpid()) + "-" +
                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
