@@ -205,6 +205,35 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
     return c.Save(out + "/composite.png");
 }
 
+// The single-key page: the key picked by pressing it, or a mouse action.
+bool CompositeKeyPage(const WindowLayout& layout, const QString& skinDir, const QString& lang, const QString& out) {
+    Composer c(layout, skinDir, lang);
+    if (!c.ok()) return false;
+    for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
+                            "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL"})
+        c.Face(key, "key_normal.jpg");
+    c.ButtonText("CONTROL_KEY", c.Text("SINGLE_KEY"));
+    c.ButtonText("CONTROL_MACRO", c.Text("MACRO_SETTING"));
+    c.ButtonText("CONTROL_MEDIA", c.Text("MULTI_MEDIA"));
+    c.ButtonText("CONTROL_FUNCTION", c.Text("FUNCTION_KEY"));
+    c.ButtonText("CONTROL_OK", c.Text("MACRO_OK"));
+    c.ButtonText("CONTROL_CANCEL", c.Text("MACRO_CANCLE"));
+    c.Label("KEY_SETTING", c.Text("KEY_SETTING_TISHI"));
+    c.Label("TISHI_SINGLE_STATIC", c.Text("SINGLE_STATIC"), 12, style::kLegendDim, Qt::AlignLeft | Qt::AlignTop);
+    QPainter& p = c.painter();
+    for (const char* box : {"FUNC_KEY_RADIO_KB", "FUNC_KEY_RADIO_MOU"}) {
+        const QRectF r = layout.Rect(box);
+        const bool checked = std::string(box) == "FUNC_KEY_RADIO_KB";
+        p.setPen(QPen(checked ? style::kChecked : style::kLegendDim, 1.5));
+        p.setBrush(checked ? style::kChecked : style::kPlate);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 3, 3);
+    }
+    c.Label("FUNC_KEY_RADIO_KB_STATIC", c.Text("IDS_MACRO_KB_KEY"));
+    c.Edit("FUNC_KEY_INPUT", c.Text("IDS_KEYBOARD_F5"));
+    c.Label("FUNC_KEY_RADIO_MOU_STATIC", c.Text("IDS_MACRO_MOU_KEY"));
+    return c.Save(out + "/composite_key.png");
+}
+
 bool Profile(const WindowLayout& layout, const QString& skinDir, const QString& lang, const QString& out) {
     Composer c(layout, skinDir, lang);
     if (!c.ok()) return false;
@@ -254,6 +283,7 @@ bool WritePreviews(const QString& layoutDir, const QString& skinDir, const QStri
     bool ok = MainWindow(main, skinDir, languageFile, outDir, false);
     ok &= MainWindow(main, skinDir, languageFile, outDir, true);
     ok &= Composite(composite, skinDir, languageFile, outDir);
+    ok &= CompositeKeyPage(composite, skinDir, languageFile, outDir);
     ok &= Profile(profile, skinDir, languageFile, outDir);
     ok &= Update(update, skinDir, languageFile, outDir);
     return ok;

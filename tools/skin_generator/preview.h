@@ -8,7 +8,8 @@
 namespace tessel::skingen {
 
 // Reads the layout files from layoutDir and the pictures from skinDir (the generator's output), takes texts
-// from languageFile and writes main_closed.png, main_open.png, composite.png, profile.png and update.png into
+// from languageFile and writes main_closed.png, main_open.png, composite.png (macro page),
+// composite_key.png (single-key page), profile.png and update.png into
 // outDir. False on failure.
 bool WritePreviews(const QString& layoutDir, const QString& skinDir, const QString& languageFile,
                    const QString& outDir);
