@@ -113,6 +113,7 @@ TEST(SourceScan, FindsLookupsPlacementsAndPictures) {
         auto t = LoadLangText("MAIN_CAPTION", index);
         label->setText(LangLight("Speed", index));
         auto m = source.Lookup(TextSection::Mode, "12");
+        const KeyInfo rows[] = {{0x1B, "IDS_KEYBOARD_ESC"}, {0xAD, "MEDIA_MUTE_8"}};
         PlaceImageButton(*ok, file, "BUTTONINFO",
                          "CONTROL_OK", faces);
         MoveControlTo(*pic, file, kSection, "CONTROL_BLFXLStaPic2");
@@ -121,7 +122,7 @@ TEST(SourceScan, FindsLookupsPlacementsAndPictures) {
         const char* pictures[] = {"Skins/main_normal.jpg", "Skins\\Arrow.jpg", "dengup.bmp", "jdt%d.bmp"};
     )";
     const auto lookups = ScanLanguageLookups(sample);
-    ASSERT_EQ(lookups.size(), 4u);
+    ASSERT_EQ(lookups.size(), 6u);
     EXPECT_EQ(lookups[0].key, "MAIN_PROMPT_DEFAULT");
     EXPECT_EQ(lookups[0].section, "TEXT");
     EXPECT_EQ(lookups[1].key, "MAIN_CAPTION");
@@ -129,6 +130,8 @@ TEST(SourceScan, FindsLookupsPlacementsAndPictures) {
     EXPECT_EQ(lookups[2].key, "Speed");
     EXPECT_EQ(lookups[3].section, "MODE");
     EXPECT_EQ(lookups[3].key, "12");
+    EXPECT_EQ(lookups[4].key, "IDS_KEYBOARD_ESC");
+    EXPECT_EQ(lookups[5].key, "MEDIA_MUTE_8");
     EXPECT_EQ(ScanSkinPlacements(sample),
               (std::vector<std::string>{"CONTROL_OK", "CONTROL_BLFXLStaPic2", "LEFT_ARROW"}));
     EXPECT_EQ(ScanPictureNames(sample), (std::vector<std::string>{"main_normal.jpg", "Arrow.jpg", "dengup.bmp"}));

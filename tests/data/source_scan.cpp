@@ -32,6 +32,9 @@ std::vector<LanguageLookup> ScanLanguageLookups(std::string_view source) {
     // Lookup(TextSection::Light, "KEY")
     static const std::regex lookup(R"(\bLookup\s*\(\s*TextSection::(Text|Light|Mode)\s*,\s*"([^"]+)\")");
     for (const auto& m : AllMatches(text, lookup)) found.push_back({SectionOfName(m[1]), m[2]});
+    // Name keys kept in tables and looked up by index: key names, media and device function names.
+    static const std::regex tableKey(R"re("((?:IDS_KEYBOARD|IDS_MACRO)_[A-Z0-9_]+|MEDIA_[A-Za-z_]+_[0-9]+|FUNC_KEY_DESC[0-9]+)")re");
+    for (const auto& m : AllMatches(text, tableKey)) found.push_back({"TEXT", m[1]});
     return found;
 }
 

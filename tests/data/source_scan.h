@@ -14,6 +14,8 @@ struct LanguageLookup {
     std::string key;
 };
 
+// Lookups by call (LoadLangText("KEY"), texts.Text("KEY"), ...) and the name keys of key, media and device
+// function tables.
 std::vector<LanguageLookup> ScanLanguageLookups(std::string_view source);
 // Keys passed to PlaceControl, PlaceImageButton, PlaceImageButtonSplit and MoveControlTo.
 std::vector<std::string> ScanSkinPlacements(std::string_view source);
