@@ -209,11 +209,22 @@ TEST_F(ImageFileTest, CheckOfMissingShortAndUnreadableFiles) {
 }
 
 TEST_F(ImageFileTest, EveryTruncationIsRefusedAndLeavesTheDefaultImage) {
-    const std::vector<uint8_t> valid = SavedBytes();
+    // One macro and one string: the smallest file with every part.
+    FillWorkingSet();
+    sets.WorkingConfig.macros.resize(1);
+    ClearKeyPath(sets.WorkingConfig, 0x30);
+    ClearKeyPath(sets.WorkingConfig, 2 * 512 + 0x14);
+    ASSERT_EQ(SaveImageFile(sets, dir / "small.fwc", true), 1);
+    const std::vector<uint8_t> valid = ReadBytes(dir / "small.fwc");
+    ASSERT_EQ(valid.size(), kImageSize + kMacroRecordSize + 20);
+    const auto fresh = NewDefaultImage();
     for (std::size_t cut = 0; cut < valid.size(); ++cut) {
         ConfigurationSet set;
         ASSERT_EQ(LoadImageBytes(set, std::span(valid).first(cut)), 0) << cut;
-        ASSERT_TRUE(IsFallback(set)) << cut;
+        ASSERT_TRUE(set.image) << cut;
+        ASSERT_TRUE(set.macros.empty() && set.keyPathTotal == 0) << cut;
+        ASSERT_EQ(set.image->header, fresh->header) << cut;
+        ASSERT_EQ(set.image->Record(2, 0x13).kind, KindDefault) << cut;
     }
     ConfigurationSet whole;
     EXPECT_EQ(LoadImageBytes(whole, valid), 1);
