@@ -12,22 +12,18 @@
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
 #include "ui/framework/ini_file.h"
+#include "ui/framework/skin_rect.h"
 
 namespace tessel::datatest {
 namespace {
 
 const char* const kLayoutFiles[] = {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini"};
 
-struct Rect {
-    int x = 1, y = 1, w = 1, h = 1;
-};
+using Rect = SkinRect;
 
-// Read as the program reads a rectangle: numbers that do not parse keep the default 1,1,1,1.
+// Read as the program reads a rectangle.
 Rect ReadRect(const std::string& layout, const std::string& section, const std::string& key) {
-    Rect r;
-    const std::string v = ReadIniString(ProgramPath("Skins/" + layout), section, key, "1,1,1,1,x");
-    std::sscanf(v.c_str(), "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h);
-    return r;
+    return ParseSkinRect(ReadIniString(ProgramPath("Skins/" + layout), section, key, kSkinRectDefault));
 }
 
 QSize WindowSize(const std::string& layout) {
@@ -102,7 +98,7 @@ TEST(LayoutFiles, OnlyHiddenControlsSitAtOneOneAndTheRestLieInsideTheWindow) {
         ASSERT_TRUE(size.isValid() && size.width() > 100 && size.height() > 100) << layout;
         for (const ExpectedName& e : expected.at(std::string(layout) + " BUTTONINFO")) {
             const Rect r = ReadRect(layout, "BUTTONINFO", e.name);
-            if (r.x == 1 && r.y == 1) {
+            if (IsHiddenPlacement(r)) {
                 EXPECT_TRUE(e.hidden) << layout << " " << e.name << " sits at (1, 1)";
                 continue;
             }

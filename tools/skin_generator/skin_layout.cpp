@@ -3,18 +3,13 @@
 #include <cstdio>
 
 #include "ui/framework/ini_file.h"
+#include "ui/framework/skin_rect.h"
 
 namespace tessel::skingen {
 
-QRect ParseSkinRect(const std::string& value) {
-    int v[4] = {1, 1, 1, 1};
-    // The program reads the value with "%d,%d,%d,%d"; sscanf stops at the first number that does not parse.
-    std::sscanf(value.c_str(), "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]);
-    return QRect(v[0], v[1], v[2], v[3]);
-}
-
 QRect WindowLayout::Rect(const std::string& key, const std::string& section) const {
-    return ParseSkinRect(ReadIniString(path, section, key, "1,1,1,1,x"));
+    const SkinRect r = ParseSkinRect(ReadIniString(path, section, key, kSkinRectDefault));
+    return QRect(r.x, r.y, r.w, r.h);
 }
 
 WindowLayout LoadWindowLayout(const std::string& path) {
@@ -29,7 +24,7 @@ WindowLayout LoadWindowLayout(const std::string& path) {
     if (layout.background.isEmpty() || layout.mask.isEmpty()) return layout;
     for (const std::string& key : ReadIniKeys(path, "BUTTONINFO")) {
         const QRect r = layout.Rect(key);
-        if (r.x() == 1 && r.y() == 1) continue;  // hidden: nothing to draw
+        if (IsHiddenPlacement(SkinRect{r.x(), r.y(), r.width(), r.height()})) continue;  // nothing to draw
         layout.controls.push_back({key, r});
     }
     layout.ok = true;

@@ -24,12 +24,9 @@ struct WindowLayout {
     std::vector<LayoutControl> controls;   // every key of "BUTTONINFO" in file order, hidden ones (at 1,1) left out
     bool ok = false;                       // false when the file, the size or a picture name is missing
 
-    // The rectangle of key in section (default "1,1,1,1" as the program reads it).
+    // The rectangle of key in section, read and parsed by the program's own rules (a missing key is 1,1,1,1).
     QRect Rect(const std::string& key, const std::string& section = "BUTTONINFO") const;
 };
-
-// Parses "x,y,w,h" the way the program does: numbers that do not parse keep the default 1,1,1,1.
-QRect ParseSkinRect(const std::string& value);
 
 // Loads the layout file at path. Errors (missing file or keys) leave ok false.
 WindowLayout LoadWindowLayout(const std::string& path);
