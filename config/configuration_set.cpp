@@ -6,7 +6,10 @@
 namespace tessel {
 
 void FreeKeyPaths(ConfigurationSet& set) {
-    set.keyPaths.assign(kKeyRecordTotal, KeyPath{});
+    set.keyPaths.resize(kKeyRecordTotal);
+    for (KeyPath& entry : set.keyPaths) {
+        if (entry.length != 0 || !entry.text.empty()) entry = KeyPath{};
+    }
     set.keyPathTotal = 0;
 }
 

@@ -218,8 +218,9 @@ TEST_F(ImageFileTest, EveryTruncationIsRefusedAndLeavesTheDefaultImage) {
     const std::vector<uint8_t> valid = ReadBytes(dir / "small.fwc");
     ASSERT_EQ(valid.size(), kImageSize + kMacroRecordSize + 20);
     const auto fresh = NewDefaultImage();
+    ConfigurationSet set;
     for (std::size_t cut = 0; cut < valid.size(); ++cut) {
-        ConfigurationSet set;
+        ASSERT_EQ(LoadImageBytes(set, valid), 1);  // each cut replaces a fully loaded set
         ASSERT_EQ(LoadImageBytes(set, std::span(valid).first(cut)), 0) << cut;
         ASSERT_TRUE(set.image) << cut;
         ASSERT_TRUE(set.macros.empty() && set.keyPathTotal == 0) << cut;
