@@ -67,7 +67,7 @@ public:
             DrawIconButton(p, r, Glyph::Eraser, face, true);
         } else if (k == "CONTROL_OK") {
             DrawTextButton(p, r, face, true);
-        } else if (k == "CONTROL_CANCEL") {
+        } else if (k == "CONTROL_CANCEL" || k == "CONTROL_APPLY") {
             DrawTextButton(p, r, face);
         } else if (IsMacroPageButton(k) && (page_ == Page::Macro || page_ == Page::Macro2)) {
             if (k == "FUNC_MACRO_ADD") DrawIconButton(p, r, Glyph::Plus, face, true);

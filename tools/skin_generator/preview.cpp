@@ -154,7 +154,7 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
     if (!c.ok()) return false;
     for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
                             "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL",
-                            "FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2",
+                            "CONTROL_APPLY", "FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2",
                             "FUNC_MACRO_CLEAR", "FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN",
                             "FUNC_MACRO_DOWN_BOTTOM"})
         c.Face(key, "macro_normal.jpg");
@@ -164,6 +164,7 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
     c.ButtonText("CONTROL_FUNCTION", c.Text("FUNCTION_KEY"));
     c.ButtonText("CONTROL_OK", c.Text("MACRO_OK"));
     c.ButtonText("CONTROL_CANCEL", c.Text("MACRO_CANCLE"));
+    c.ButtonText("CONTROL_APPLY", c.Text("PROFILE_APPLY"));
     c.Label("KEY_SETTING", c.Text("KEY_SETTING_TISHI"));
     c.Label("MARCO_NAME_SETTING", c.Text("MACRO_NAME_SETTING"), 12, style::kLegendDim);
     c.Combo("FUNC_MACRO_LIST", c.Text("MACRO_NEW_PREFIX") + "1");
@@ -210,7 +211,8 @@ bool CompositeKeyPage(const WindowLayout& layout, const QString& skinDir, const 
     Composer c(layout, skinDir, lang);
     if (!c.ok()) return false;
     for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
-                            "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL"})
+                            "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL",
+                            "CONTROL_APPLY"})
         c.Face(key, "key_normal.jpg");
     c.ButtonText("CONTROL_KEY", c.Text("SINGLE_KEY"));
     c.ButtonText("CONTROL_MACRO", c.Text("MACRO_SETTING"));
@@ -231,6 +233,8 @@ bool CompositeKeyPage(const WindowLayout& layout, const QString& skinDir, const 
     c.Label("FUNC_KEY_RADIO_KB_STATIC", c.Text("IDS_MACRO_KB_KEY"));
     c.Edit("FUNC_KEY_INPUT", c.Text("IDS_KEYBOARD_F5"));
     c.Label("FUNC_KEY_RADIO_MOU_STATIC", c.Text("IDS_MACRO_MOU_KEY"));
+    c.Combo("FUNC_MOUSE_SELECT", c.Text("IDS_KEYBOARD_MOU_LEFT"));
+    c.ButtonText("CONTROL_APPLY", c.Text("PROFILE_APPLY"));
     return c.Save(out + "/composite_key.png");
 }
 
