@@ -4,8 +4,8 @@
 
 namespace tessel::cli {
 
-KeyboardSession::KeyboardSession(const RequestLibrary& library, UserPrompt& prompt, const TextSource& texts)
-    : link_(library), dispatcher_(link_, events_, nullptr), prompt_(prompt), texts_(texts) {}
+KeyboardSession::KeyboardSession(const RequestLibrary& library)
+    : link_(library), dispatcher_(link_, events_, nullptr) {}
 
 std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, UserPrompt& prompt, const TextSource& texts,
                                                        std::string& error) {
@@ -15,7 +15,7 @@ std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, UserPrompt
         error = binding.error;
         return nullptr;
     }
-    auto session = std::make_unique<KeyboardSession>(*binding.library, prompt, texts);
+    auto session = std::make_unique<KeyboardSession>(*binding.library);
     session->dispatcher_.RegisterReads();
     session->deviceCount_ = QueryDeviceCount(session->link_);
     if (session->deviceCount_ <= 0) {

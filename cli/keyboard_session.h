@@ -27,7 +27,7 @@ public:
     KeyMatrix DefaultMatrix();
     int DeviceCount() const { return deviceCount_; }
 
-    KeyboardSession(const RequestLibrary& library, UserPrompt& prompt, const TextSource& texts);
+    explicit KeyboardSession(const RequestLibrary& library);
 
 private:
     class QuietEvents : public DeviceEvents {
@@ -47,8 +47,6 @@ private:
     QuietEvents events_;
     InputDispatcher dispatcher_;
     DefaultMatrixStore matrix_;
-    UserPrompt& prompt_;
-    const TextSource& texts_;
     int deviceCount_ = 0;
 };
 
