@@ -28,6 +28,12 @@ TEST_F(BaseDialogTest, SkinSizesAndShapesTheWindow) {
     CBaseDialog dialog(nullptr, layout, dir_.Path());
     ASSERT_EQ(dialog.ApplySkin(), "");
     EXPECT_EQ(dialog.size(), QSize(120, 80));
+    // A hidden window holds no pictures; showing it decodes them and cuts the shape.
+    EXPECT_TRUE(dialog.SkinPending());
+    EXPECT_TRUE(dialog.Background().isNull());
+    dialog.show();
+    EXPECT_FALSE(dialog.SkinPending());
+    EXPECT_EQ(dialog.Background().size(), QSize(120, 80));
     EXPECT_FALSE(dialog.mask().contains(QPoint(5, 5)));
     EXPECT_TRUE(dialog.mask().contains(QPoint(10, 0)));
     EXPECT_TRUE(dialog.mask().contains(QPoint(119, 79)));
@@ -41,6 +47,7 @@ TEST_F(BaseDialogTest, WithoutMaskTheBackgroundsWhitePixelsAreCutOut) {
     const std::string layout = dir_.Write("Plain.ini", "[SCREEN]\nMain=plain.bmp\n");
     CBaseDialog dialog(nullptr, layout, dir_.Path());
     ASSERT_EQ(dialog.ApplySkin(), "");
+    ASSERT_EQ(dialog.FinishSkin(), "");
     EXPECT_FALSE(dialog.mask().contains(QPoint(49, 39)));
     EXPECT_TRUE(dialog.mask().contains(QPoint(48, 39)));
 }
@@ -61,7 +68,7 @@ TEST_F(BaseDialogTest, MissingOrUndecodablePictureIsReportedByName) {
         const std::string error = dialog.ApplySkin();
         EXPECT_FALSE(error.empty()) << c.ini;
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
-        EXPECT_TRUE(dialog.Background().isNull() || std::string(c.named) == "broken.jpg");
+        EXPECT_FALSE(dialog.SkinPending());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <filesystem>
+#include <future>
 
 #include "ui/framework/picture_file.h"
 #include "ui/framework/region_from_mask.h"
@@ -35,33 +36,54 @@ std::string CBaseDialog::ApplySkin() {
     const std::string mainPath = mainName.empty() ? skinFolder_ : (folder / mainName).string();
     const std::string maskPath = maskName.empty() ? skinFolder_ : (folder / maskName).string();
 
-    PictureResult background = LoadPictureFile(mainPath);
-    if (!background.ok()) {
+    const PictureProbe background = ProbePictureFile(mainPath);
+    const PictureProbe mask = maskPath == mainPath ? background : ProbePictureFile(maskPath);
+    if (!background.ok() || !mask.ok()) {
         skinning_ = false;
-        return background.error;
+        return !background.ok() ? background.error : mask.error;
     }
-    PictureResult mask = LoadPictureFile(maskPath);
-    if (!mask.ok()) {
-        skinning_ = false;
-        return mask.error;
-    }
-    background_ = std::move(background.image);
-    mask_ = std::move(mask.image);
+    backgroundPath_ = mainPath;
+    maskPath_ = maskPath;
+    skinPending_ = true;
+    background_ = QImage();
 
     const QPoint topLeft = pos();
-    setFixedSize(background_.size());
+    setFixedSize(background.size);
     move(topLeft);
-    if (const std::optional<QRegion> region = RegionFromMask(mask_, kMaskTransparent, kMaskTolerance)) {
-        setMask(*region);
-        update();
-    }
     skinning_ = false;
+    if (isVisible()) return FinishSkin();
     return {};
+}
+
+std::string CBaseDialog::FinishSkin() {
+    if (!skinPending_) return {};
+    skinPending_ = false;
+    // The two pictures are decoded side by side; a layout without "Mask" decodes the background once.
+    const bool separateMask = maskPath_ != backgroundPath_;
+    std::future<PictureResult> maskLoad;
+    if (separateMask) maskLoad = std::async(std::launch::async, LoadPictureFile, maskPath_);
+    PictureResult background = LoadPictureFile(backgroundPath_);
+    const PictureResult mask = separateMask ? maskLoad.get() : background;
+    if (!background.ok()) return background.error;
+    if (!mask.ok()) return mask.error;
+    background_ = std::move(background.image);
+    // The mask picture is only needed for the region; it is not kept.
+    if (const std::optional<QRegion> region = RegionFromMask(mask.image, kMaskTransparent, kMaskTolerance)) {
+        setMask(*region);
+    }
+    update();
+    return {};
+}
+
+void CBaseDialog::showEvent(QShowEvent* event) {
+    // A picture that decoded in its header but not in full leaves the window unshaped and blank.
+    FinishSkin();
+    QDialog::showEvent(event);
 }
 
 void CBaseDialog::ReleaseSkin() {
     background_ = QImage();
-    mask_ = QImage();
+    skinPending_ = false;
 }
 
 void CBaseDialog::accept() {

@@ -18,14 +18,19 @@ public:
     CBaseDialog(QWidget* parent, std::string layoutFile, std::string skinFolder);
     ~CBaseDialog() override;
 
-    // Loads background and mask, sizes and shapes the window. Returns an empty text on success, else one
-    // line naming what failed (a picture missing or not decodable); the window is then left unshaped.
+    // Reads the layout, checks that background and mask are pictures and sizes the window to the
+    // background. Returns an empty text on success, else one line naming what failed (a picture missing or
+    // not decodable). The pictures themselves are decoded, and the window shaped, when it is first shown
+    // (FinishSkin), so a window that waits hidden does not hold them.
     std::string ApplySkin();
+    // Decodes background and mask and shapes the window, if the skin applied last is not yet drawn.
+    // Returns an empty text on success or when there is nothing to do.
+    std::string FinishSkin();
+    bool SkinPending() const { return skinPending_; }
     // Forgets the background and mask pictures.
     void ReleaseSkin();
 
     const QImage& Background() const { return background_; }
-    const QImage& Mask() const { return mask_; }
     const CIniFile& LayoutReader() const { return layout_; }
     const std::string& LayoutFile() const { return layoutFile_; }
     const std::string& SkinFolder() const { return skinFolder_; }
@@ -33,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -41,8 +47,10 @@ protected:
 
 private:
     QImage background_;
-    QImage mask_;
     bool skinning_ = false;
+    bool skinPending_ = false;  // pictures checked but not decoded yet
+    std::string backgroundPath_;
+    std::string maskPath_;
     std::string layoutFile_;
     std::string skinFolder_;
     CIniFile layout_;

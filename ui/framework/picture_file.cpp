@@ -1,6 +1,8 @@
 #include "ui/framework/picture_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 namespace tessel {
 
@@ -27,6 +29,28 @@ PictureResult LoadPictureFile(const std::string& path) {
         return result;
     }
     return result;
+}
+
+}  // namespace tessel
+
+namespace tessel {
+
+PictureProbe ProbePictureFile(const std::string& path) {
+    PictureProbe probe;
+    const QString name = QString::fromStdString(path);
+    if (!QFileInfo(name).isFile()) {
+        probe.error = "Cannot open the skin picture " + path + ".";
+        return probe;
+    }
+    QImageReader reader(name);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (!size.isValid() || size.isEmpty()) {
+        probe.error = "Cannot decode the skin picture " + path + ".";
+        return probe;
+    }
+    probe.size = size;
+    return probe;
 }
 
 }  // namespace tessel

@@ -17,4 +17,13 @@ struct PictureResult {
 // Reads the whole file and decodes it. Any failure (missing, unreadable, not a picture) is reported.
 PictureResult LoadPictureFile(const std::string& path);
 
+struct PictureProbe {
+    QSize size;         // set on success
+    std::string error;  // otherwise one line naming the file and what failed
+    bool ok() const { return error.empty(); }
+};
+
+// Reads only the picture's header: whether it can be decoded, and its size.
+PictureProbe ProbePictureFile(const std::string& path);
+
 }  // namespace tessel

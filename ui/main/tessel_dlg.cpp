@@ -256,9 +256,32 @@ void CTesselDlg::SetChangesPending(bool pending) {
 // ---- Start-up parts ----
 
 void CTesselDlg::LoadStateImages() {
+    stateImageClientSize_ = size();
+    stateImagesLoaded_ = false;
+    for (QImage& image : stateImages_) image = QImage();
+    if (isVisible()) EnsureStateImages();
+}
+
+void CTesselDlg::EnsureStateImages() {
+    if (stateImagesLoaded_) return;
+    stateImagesLoaded_ = true;
     const std::string programDir = services_.paths.programDir.string();
-    const QSize client = Background().isNull() ? size() : Background().size();
-    for (int i = 0; i < 11; ++i) LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], client);
+    for (int i = 0; i < 11; ++i) {
+        // The flip view's set names the same pictures as the first: they share one surface.
+        int same = 0;
+        while (same < i && std::string_view(kStateImageFiles[same]) != kStateImageFiles[i]) ++same;
+        if (same < i) {
+            stateImages_[i] = stateImages_[same];
+        } else {
+            LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], stateImageClientSize_);
+        }
+    }
+    update();
+}
+
+void CTesselDlg::showEvent(QShowEvent* event) {
+    EnsureStateImages();
+    CBaseDialog::showEvent(event);  // decodes the background and shapes the window
 }
 
 void CTesselDlg::PlaceShellControls() {

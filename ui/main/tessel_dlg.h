@@ -84,8 +84,12 @@ public:
     void SetTrayReady(bool ready) { trayReady_.store(ready); }
 
     // ---- Window-thread operations ----
-    // Loads the eleven state images; a missing picture leaves an empty surface and start-up goes on.
+    // Sets up the eleven state images. They are decoded when the window is first shown (a program that
+    // waits in the tray does not hold them); a missing picture leaves an empty surface.
     void LoadStateImages();
+    // Decodes the state images now if that has not been done yet.
+    void EnsureStateImages();
+    bool StateImagesLoaded() const { return stateImagesLoaded_; }
     // Places the shell's own controls from the skin file.
     void PlaceShellControls();
     // Tool-window style (no taskbar button) and the caption from the language file.
@@ -122,6 +126,7 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override;
     void accept() override;
 
@@ -149,6 +154,8 @@ private:
     bool changesPending_ = false;
     // main normal, over, down, disable; the same four again (flip view); arrow; colour 0; colour 1.
     QImage stateImages_[11];
+    bool stateImagesLoaded_ = false;
+    QSize stateImageClientSize_;
     std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_,
         menuButton_, linkButton_, applyButton_;
 };
