@@ -32,11 +32,12 @@ inline constexpr std::size_t kMaxOutputLength = 1024;
 // Usage page of consumer-control interfaces; reads on it decode usage codes.
 inline constexpr uint16_t kConsumerPage = 0x000C;
 
-// Consumer-control input reports are taken to be: byte 0 the report id, bytes 1..2 the 16-bit consumer usage
-// code, little-endian (one 16-bit usage array item, the usual media-key collection). Bytes past the usage are
-// ignored; a shorter report carries no code and gives no notification.
+// Consumer-control input reports are taken to be 3 bytes: byte 0 the report id, bytes 1..2 the 16-bit consumer
+// usage code, little-endian (one 16-bit usage array item, the usual media-key collection). The interface that
+// carries them may carry other collections' reports too (keyboard, system control); hidraw hands each report
+// over at its own length, so reports of any other length are not consumer codes and give no notification.
+inline constexpr std::size_t kConsumerReportSize = 3;
 inline constexpr std::size_t kConsumerUsageOffset = 1;
-inline constexpr std::size_t kConsumerReportMinSize = 3;
 
 // Notification kinds.
 inline constexpr uint32_t kKindDeviceList = 0;

@@ -5,7 +5,7 @@
 namespace tessel::hid {
 
 std::optional<uint16_t> ConsumerUsageOf(std::span<const uint8_t> report) {
-    if (report.size() < kConsumerReportMinSize) return std::nullopt;
+    if (report.size() != kConsumerReportSize) return std::nullopt;
     return static_cast<uint16_t>(report[kConsumerUsageOffset] | (report[kConsumerUsageOffset + 1] << 8));
 }
 

@@ -7,7 +7,7 @@
 
 namespace tessel::hid {
 
-// The consumer usage code of a consumer-control report; nullopt when the report is too short to carry one.
+// The consumer usage code of a consumer-control report; nullopt for a report of another layout.
 std::optional<uint16_t> ConsumerUsageOf(std::span<const uint8_t> report);
 
 }  // namespace tessel::hid

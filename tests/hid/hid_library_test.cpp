@@ -245,7 +245,9 @@ TEST_F(HidLibraryTest, DeliversConsumerReportsWithTheirUsageCodeOnAThreadOfTheir
     ASSERT_EQ(StartRead(CommandSelector(), kTagCommand, &commandId), 1);
     EXPECT_NE(consumerId, commandId);
 
-    dbl::SendConsumerReport({dbl::kConsumerReportId, 0x01});  // too short to carry a code: no notification
+    // Reports of other collections on the same interface carry no code: a short one, and a keyboard report.
+    dbl::SendConsumerReport({0x04, 0x01});
+    dbl::SendConsumerReport({0x01, 0xFF, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     dbl::SendConsumerCode(0x02FF);
     const auto code = Notifications().WaitFor(ReportTagged(kTagConsumer));
     ASSERT_TRUE(code);
