@@ -7,7 +7,7 @@ namespace tessel::cli {
 
 namespace {
 
-struct CommandSpec {
+struct CommandInfo {
     std::string_view name;
     std::size_t minArgs;
     std::size_t maxArgs;
@@ -16,7 +16,7 @@ struct CommandSpec {
     std::string_view summary;
 };
 
-constexpr std::array<CommandSpec, 6> kCommands{{
+constexpr std::array<CommandInfo, 6> kCommands{{
     {"info", 0, 0, false, "tesselctl [--simulate] info",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate."},
@@ -35,9 +35,9 @@ constexpr std::array<CommandSpec, 6> kCommands{{
      "macro with its steps. --json prints the same as JSON (schema in docs/tesselctl-dump-schema.md)."},
 }};
 
-const CommandSpec* FindCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name == name) return &spec;
+const CommandInfo* FindCommand(std::string_view name) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.name == name) return &info;
     }
     return nullptr;
 }
@@ -63,23 +63,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (options.help) return {options, {}};
     if (options.command.empty()) return {std::nullopt, "no command given"};
-    const CommandSpec* spec = FindCommand(options.command);
-    if (spec == nullptr) return {std::nullopt, "unknown command " + options.command};
-    if (options.arguments.size() < spec->minArgs || options.arguments.size() > spec->maxArgs) {
-        return {std::nullopt, "usage: " + std::string(spec->usage)};
+    const CommandInfo* info = FindCommand(options.command);
+    if (info == nullptr) return {std::nullopt, "unknown command " + options.command};
+    if (options.arguments.size() < info->minArgs || options.arguments.size() > info->maxArgs) {
+        return {std::nullopt, "usage: " + std::string(info->usage)};
     }
-    if (options.json && !spec->takesJson) return {std::nullopt, "--json is only for dump"};
+    if (options.json && !info->takesJson) return {std::nullopt, "--json is only for dump"};
     return {options, {}};
 }
 
 std::string HelpText(const std::string& command) {
-    if (const CommandSpec* spec = FindCommand(command)) {
-        return "Usage: " + std::string(spec->usage) + "\n\n" + std::string(spec->summary) + "\n";
+    if (const CommandInfo* info = FindCommand(command)) {
+        return "Usage: " + std::string(info->usage) + "\n\n" + std::string(info->summary) + "\n";
     }
     std::string text =
         "Usage: tesselctl [--simulate] COMMAND [ARGUMENTS]\n\n"
         "Configures the Tessel keyboard from the command line.\n\nCommands:\n";
-    for (const CommandSpec& spec : kCommands) text += "  " + std::string(spec.usage) + "\n";
+    for (const CommandInfo& info : kCommands) text += "  " + std::string(info.usage) + "\n";
     text +=
         "\nOptions:\n"
         "  --simulate  use the simulated keyboard instead of the attached one\n"

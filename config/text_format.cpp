@@ -81,9 +81,9 @@ std::string FormatFirst(std::string_view format, std::string_view letters, Fill 
 
 std::string FormatWithInteger(std::string_view format, int64_t value) {
     return FormatFirst(format, "diuxXo", [value](const Conversion& conv) {
-        const std::string spec = "%" + conv.flags + "ll" + conv.letter;
+        const std::string conversionFormat = "%" + conv.flags + "ll" + conv.letter;
         char buffer[1100];
-        const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(value));
+        const int n = std::snprintf(buffer, sizeof buffer, conversionFormat.c_str(), static_cast<long long>(value));
         return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(n, sizeof buffer - 1));
     });
 }
