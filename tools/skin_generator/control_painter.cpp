@@ -8,21 +8,6 @@
 
 namespace tessel::skingen {
 
-namespace style {
-QFont UiFont(int pixelSize, bool bold) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
-QFont CjkFont(int pixelSize) {
-    QFont f("Noto Sans CJK SC");
-    f.setPixelSize(pixelSize);
-    return f;
-}
-}  // namespace style
-
 namespace {
 
 QPen LinePen(const QColor& c, qreal width) {
