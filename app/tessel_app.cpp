@@ -18,7 +18,9 @@
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
+#include "app/settings_names.h"
 #include "ui/framework/language_choice.h"
+#include "ui/framework/language_table.h"
 #include "ui/framework/language_text.h"
 #include "ui/framework/language_text_source.h"
 #include "ui/main/main_window_events.h"
@@ -111,6 +113,7 @@ bool TesselApp::DecideInstance(int* exitCode) {
         return false;
     }
     instance_ = std::make_unique<SingleInstance>(folder);
+    context_->instanceMutex = instance_.get();
     if (instance_->TryAcquire(&error)) {
         // First instance: "/Kill" finds nobody to end and is ignored.
         const bool listening = instance_->Listen(
@@ -162,6 +165,9 @@ std::string TesselApp::InitialiseMainWindow() {
     services.prompt = prompt_.get();
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.releaseInstanceResources = [this] { ReleaseInstanceResources(); };
+    services.storeLanguage = [store = settings_.get()](int index) {
+        WriteRegistryNumber(*store, names::kLanguageIdValue, LanguageIdOfIndex(index));
+    };
     window_ = std::make_unique<CTesselDlg>(std::move(services));
     QObject::connect(window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
@@ -245,6 +251,7 @@ void TesselApp::SignalReadyToWatcher() {
 void TesselApp::ReleaseInstanceResources() {
     if (device_ != nullptr) device_->events.Close();
     if (instance_) instance_->Close();
+    context_->instanceMutex = nullptr;
     namedEvents_.Close();
 }
 

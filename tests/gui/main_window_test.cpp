@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
 #include <thread>
 
@@ -67,6 +68,7 @@ protected:
         services.prompt = &prompt_;
         services.openUrl = [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); };
         services.releaseInstanceResources = [this] { ++released_; };
+        services.storeLanguage = [this](int index) { languageIndex_ = index; };
         window_ = std::make_unique<CTesselDlg>(std::move(services));
     }
 
@@ -196,6 +198,27 @@ TEST_F(MainWindowTest, SkinLinkIsOpenedOnlyWhenItIsAWebAddress) {
         window_->OnCommand(command_id::kWebLink);
         EXPECT_EQ(opened_, c.opened) << c.skin;
     }
+}
+
+TEST_F(MainWindowTest, LanguageCommandStoresTheLanguageAndRelabelsEverything) {
+    window_->OnCommand(command_id::kTrayAbout);
+    window_->ChangeLanguage(3);
+    EXPECT_EQ(languageIndex_, 3);
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@3"));
+    EXPECT_EQ(window_->AboutBox()->OkText(), QStringLiteral("LANG_ABOUT_OK@3"));
+    EXPECT_EQ(window_->TrayIcon().Tip(), QStringLiteral("KEYBOARD_TRAY_DESC@3"));
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeNeitherCloseNorHideAndF1OpensHelp) {
+    context_.lastDeviceCount = 1;
+    window_->OpenWindow();
+    ASSERT_TRUE(window_->isVisible());
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    EXPECT_TRUE(window_->isVisible());
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_NE(opened_[0].find("Help/index.html"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {

@@ -1,6 +1,7 @@
 #include "ui/main/tessel_dlg.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QThread>
 #include <QTimer>
@@ -143,6 +144,7 @@ void CTesselDlg::ResetWorkingConfiguration() {}
 void CTesselDlg::InitialiseLightingAndKeyViews() {}
 void CTesselDlg::FillColourPickers() {}
 void CTesselDlg::OnLightingRereadTimer() {}
+void CTesselDlg::ReloadLightingTexts() {}
 
 void CTesselDlg::StartLightingRereadTimer() {
     QTimer::singleShot(0, this, [this] { OnLightingRereadTimer(); });
@@ -171,6 +173,7 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kMakerSite: OpenAddress(kMakerWebSite); break;
         case command_id::kSocial1: OpenAddress(kMakerSocialPage1); break;
         case command_id::kSocial2: OpenAddress(kMakerSocialPage2); break;
+        case command_id::kTextRefresh: RefreshTexts(); break;
         default: break;
     }
 }
@@ -220,10 +223,57 @@ void CTesselDlg::ShowAboutBox() {
 }
 
 void CTesselDlg::contextMenuEvent(QContextMenuEvent* event) {
-    // The window has no frame and so no system menu; its background offers the About item instead.
+    // The window has no frame and so no system menu; its background offers the About item instead, and
+    // the interface languages, each named in its own language.
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("&About..."));
-    if (menu.exec(event->globalPos()) == about) OnCommand(command_id::kAboutSystemMenu);
+    menu.addSeparator();
+    QMenu* languages = menu.addMenu(QStringLiteral("Language"));
+    const QString names[] = {QStringLiteral("English"), QStringLiteral("简体中文"), QStringLiteral("繁體中文"),
+                             QStringLiteral("Français")};
+    const int current = services_.languageIndex ? services_.languageIndex() : 0;
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = languages->addAction(names[i]);
+        item->setCheckable(true);
+        item->setChecked(i == current);
+        item->setData(i);
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
+        OnCommand(command_id::kAboutSystemMenu);
+    } else if (chosen != nullptr && chosen->parent() == languages) {
+        ChangeLanguage(chosen->data().toInt());
+    }
+}
+
+void CTesselDlg::ChangeLanguage(int languageIndex) {
+    if (services_.storeLanguage) services_.storeLanguage(languageIndex);
+    SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang,
+                       ClampLanguageIndexForSend(languageIndex));
+    RefreshTexts();
+}
+
+// The texts the relabel message does not cover: the lighting names, the tray tooltip, the whole window.
+void CTesselDlg::RefreshTexts() {
+    ReloadLightingTexts();
+    trayIcon_.SetTip(QString::fromStdString(Text("KEYBOARD_TRAY_DESC")));
+    update();
+}
+
+void CTesselDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F1:
+            OpenHelp();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            // Enter and Escape neither close nor hide the main window.
+            event->accept();
+            return;
+        default:
+            CBaseDialog::keyPressEvent(event);
+    }
 }
 
 // OK and Cancel hide the window; the program keeps running in the notification area.

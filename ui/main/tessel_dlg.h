@@ -37,6 +37,8 @@ struct MainWindowServices {
     std::function<void(const QUrl&)> openUrl;
     // Closes the single-instance guard and the named events (exit sequence).
     std::function<void()> releaseInstanceResources;
+    // Stores the interface language of an index 0..3 in the settings.
+    std::function<void(int languageIndex)> storeLanguage;
 };
 
 // Command and control ids of the shell.
@@ -57,6 +59,7 @@ constexpr int kTrayOpen = 32771;
 constexpr int kTrayAbout = 32773;
 constexpr int kTrayExit = 32774;
 constexpr int kMenuExit = 32779;
+constexpr int kTextRefresh = 32784;  // re-reads the texts the relabel message does not cover
 }  // namespace command_id
 
 class CTesselDlg : public CBaseDialog {
@@ -101,6 +104,8 @@ public:
     // free the configuration, release the skin and end. Returns false when a dialog refused.
     bool ExitSequence();
     void OpenHelp();
+    // A language command: stores the language and relabels every window in it.
+    void ChangeLanguage(int languageIndex);
     // A lighting change on the keyboard: re-read the lighting soon, on the window thread (timer 1051).
     void StartLightingRereadTimer();
 
@@ -127,6 +132,7 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
     void accept() override;
 
@@ -142,6 +148,8 @@ private:
     void OnGKeyBankChanged();
     void OnSliderMoved(int controlId, int position);
     void OnLightingRereadTimer();
+    void RefreshTexts();
+    void ReloadLightingTexts();
     void BuildProfileMenu();
     void FreeConfiguration();
     bool AskSubDialogsToClose();
