@@ -212,6 +212,11 @@ TEST_F(ProgramProcessTest, SecondInstanceHandsOpenToTheFirstAndExitsZero) {
     EXPECT_EQ(first->Wait(100ms), -1) << "the first instance must keep running";
 }
 
+TEST_F(ProgramProcessTest, FirstArrivalOfTheKeyboardOpensTheWindowUnlessStartWasGiven) {
+    auto first = StartFirst();
+    EXPECT_TRUE(Eventually([&] { return WindowViewable(); }));
+}
+
 TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndThenItself) {
     auto first = StartFirst({"/start"});
     ASSERT_TRUE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));

@@ -137,6 +137,37 @@ TEST_F(PngButtonTest, TextIsDrawnInTheColourOfTheState) {
     EXPECT_GT(countColour(qRgb(127, 127, 127)), 0);
 }
 
+TEST_F(PngButtonTest, BoldRotatedTextIsTiltedAndCentred) {
+    const QImage dark = test::Solid(200, 200, Qt::black);
+    window_.resize(200, 200);
+    button_->setGeometry(0, 0, 120, 120);
+    button_->SetFaces(1, 1, &dark, &dark, &dark, &dark, &dark, false);
+    button_->setText(QStringLiteral("MMMMMMMMMM"));
+    button_->SetTextStyle(true, 10, QStringLiteral("DejaVu Sans"), 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF);
+    // The extent of the text's pixels: its centre, and how far it rises from left to right.
+    auto measure = [&](int escapement) {
+        button_->SetEscapement(escapement, true);
+        const QImage drawn = button_->grab().toImage();
+        QRect box;
+        long sumX = 0, sumY = 0, n = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) > 128) {
+                    box |= QRect(x, y, 1, 1);
+                    sumX += x;
+                    sumY += y;
+                    ++n;
+                }
+        return std::make_pair(box, QPointF(double(sumX) / n, double(sumY) / n));
+    };
+    const auto [flat, flatCentre] = measure(0);
+    const auto [tilted, tiltedCentre] = measure(268);
+    EXPECT_NEAR(tiltedCentre.x(), 60, 4);
+    EXPECT_NEAR(tiltedCentre.y(), 60, 4);
+    // Turned by 26.8 degrees the run of letters is about tan(26.8) = 0.5 of its width tall.
+    EXPECT_GT(tilted.height(), flat.height() + tilted.width() / 3);
+}
+
 TEST_F(PngButtonTest, EmptyTooltipTextChangesNothing) {
     button_->SetTooltip(QStringLiteral("Close"), true);
     button_->SetTooltip(QString(), false);
