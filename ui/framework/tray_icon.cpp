@@ -38,7 +38,6 @@ bool CTrayIcon::Create(QWidget* notifyWindow, const QString& tip, int iconResour
     connect(icon_.get(), &QSystemTrayIcon::activated, this, &CTrayIcon::OnTrayNotification);
     icon_->show();
     present_ = icon_->isVisible();
-    hidden_ = false;
     return present_;
 }
 

@@ -82,7 +82,6 @@ private:
     std::vector<MenuItem> items_;
     TrayIconState state_;
     bool present_ = false;
-    bool hidden_ = false;
     bool pendingClick_ = false;
     int singleClickCommand_ = 0;
     int defaultCommand_ = 0;
