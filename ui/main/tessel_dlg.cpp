@@ -185,7 +185,7 @@ void CTesselDlg::OpenWindow() {
         return;
     }
     // Leaving the tool-window style gives the window its taskbar button.
-    setWindowFlag(Qt::Tool, false);
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     showNormal();
     raise();
     activateWindow();
@@ -352,7 +352,7 @@ void CTesselDlg::PlaceShellControls() {
 }
 
 void CTesselDlg::ApplyWindowStyle() {
-    setWindowFlag(Qt::Tool, true);
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     setWindowTitle(QString::fromStdString(Text("MAIN_CAPTION")));
 }
 
