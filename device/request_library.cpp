@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 
+#include "device/portmux_functions.h"
+
 namespace tessel {
 
 namespace {
@@ -19,25 +21,19 @@ bool Resolve(void* handle, const char* name, Fn& slot) {
     return slot != nullptr;
 }
 
-// The twelve exports, in the order the library table lists them.
-#define TESSEL_PORTMUX_EXPORTS(X)                                                                        \
-    X(Init) X(RequestGetDeviceCount) X(RequestWriteOne) X(RequestAsyncRead) X(RequestStatusWrite)         \
-    X(DeleteRequestFromUnitId) X(Debug) X(End) X(DeleteRequestFromHandle) X(RequestWrite)                 \
-    X(RequestStatusGet) X(RequestStatusSetFeature)
-
 // Returns the name of the first export that did not resolve, or nullptr when all did.
 const char* ResolveAll(void* handle, RequestLibrary& lib) {
-#define TESSEL_RESOLVE(name) \
+#define TESSEL_RESOLVE(name, params, args) \
     if (!Resolve(handle, #name, lib.name)) return #name;
-    TESSEL_PORTMUX_EXPORTS(TESSEL_RESOLVE)
+    TESSEL_PORTMUX_FUNCTIONS(TESSEL_RESOLVE)
 #undef TESSEL_RESOLVE
     return nullptr;
 }
 
 const char* FirstMissing(const RequestLibrary& lib) {
-#define TESSEL_CHECK_PRESENT(name) \
+#define TESSEL_CHECK_PRESENT(name, params, args) \
     if (lib.name == nullptr) return #name;
-    TESSEL_PORTMUX_EXPORTS(TESSEL_CHECK_PRESENT)
+    TESSEL_PORTMUX_FUNCTIONS(TESSEL_CHECK_PRESENT)
 #undef TESSEL_CHECK_PRESENT
     return nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "device/check_value.h"
 #include "device/command_set.h"
+#include "device/portmux_functions.h"
 #include "portmux/notification_worker.h"
 
 namespace tessel::sim {
@@ -28,16 +29,6 @@ Interface InterfaceOf(const void* selector) {
     if (s == ConsumerSelector()) return Interface::Consumer;
     if (s == StatusSelector()) return Interface::Status;
     return Interface::None;
-}
-
-std::span<const uint8_t> SelectorBytes(const void* selector) {
-    return {static_cast<const uint8_t*>(selector), kSelectorSize};
-}
-
-bool CheckMatches(const void* selector, const void* callback, uint32_t tag, std::span<const uint8_t> data,
-                  uint32_t check) {
-    return selector != nullptr &&
-           ComputeCheckValue(SelectorBytes(selector), CallbackWord(callback), tag, data) == check;
 }
 
 bool ChangesMemory(uint8_t command) {
@@ -198,20 +189,20 @@ void SimPortmux::Drain() {
 
 // ---- The exports, served by the process-wide instance ----
 
-int SimPortmux::ExportInit(int) { return 1; }
+int SimPortmux::Init(int) { return 1; }
 
-int SimPortmux::ExportGetDeviceCount(const void* selector, uint32_t, uint32_t, uint32_t check, uint32_t*) {
-    if (!CheckMatches(selector, nullptr, 0, {}, check)) return 0;
+int SimPortmux::RequestGetDeviceCount(const void* selector, uint32_t, uint32_t, uint32_t check, uint32_t*) {
+    if (!CheckValueMatches(selector, nullptr, 0, nullptr, 0, check)) return 0;
     if (InterfaceOf(selector) == Interface::None) return 0;
     SimKeyboard& keyboard = Instance().Keyboard();
     std::lock_guard lock(keyboard.Lock());
     return keyboard.Plugged() ? 1 : 0;
 }
 
-int SimPortmux::ExportWriteOne(const void* selector, uint32_t, uint32_t, const uint8_t* data, uint32_t length,
+int SimPortmux::RequestWriteOne(const void* selector, uint32_t, uint32_t, const uint8_t* data, uint32_t length,
                                uint32_t check, uint32_t*) {
     if (data == nullptr || length != kReportSize) return 0;
-    if (!CheckMatches(selector, nullptr, 0, {data, length}, check)) return 0;
+    if (!CheckValueMatches(selector, nullptr, 0, data, length, check)) return 0;
     if (InterfaceOf(selector) != Interface::Command) return 0;
     SimPortmux& self = Instance();
     SimKeyboard& keyboard = self.Keyboard();
@@ -234,9 +225,9 @@ int SimPortmux::ExportWriteOne(const void* selector, uint32_t, uint32_t, const u
     return 1;
 }
 
-int SimPortmux::ExportAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
+int SimPortmux::RequestAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
                                 uint32_t* idSlot) {
-    if (!CheckMatches(selector, reinterpret_cast<const void*>(cb), tag, {}, check)) return 0;
+    if (!CheckValueMatches(selector, reinterpret_cast<const void*>(cb), tag, nullptr, 0, check)) return 0;
     const Interface interface = InterfaceOf(selector);
     if (interface == Interface::None || cb == nullptr) return 0;
     const uint32_t id = Instance().impl_->AddRead(interface, cb, tag);
@@ -244,10 +235,10 @@ int SimPortmux::ExportAsyncRead(const void* selector, PortmuxCallback cb, uint32
     return 1;
 }
 
-int SimPortmux::ExportStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
+int SimPortmux::RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
                                   uint32_t length, uint32_t check, uint32_t* idSlot) {
     if (data == nullptr || length == 0) return 0;
-    if (!CheckMatches(selector, reinterpret_cast<const void*>(cb), tag, {data, length}, check)) return 0;
+    if (!CheckValueMatches(selector, reinterpret_cast<const void*>(cb), tag, data, length, check)) return 0;
     if (InterfaceOf(selector) != Interface::Status) return 0;
     Impl& impl = *Instance().impl_;
     {
@@ -260,37 +251,33 @@ int SimPortmux::ExportStatusWrite(const void* selector, PortmuxCallback cb, uint
     return 1;
 }
 
-int SimPortmux::ExportDeleteById(uint32_t id) {
+int SimPortmux::RequestWrite(const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length,
+                             uint32_t check, uint32_t* idSlot) {
+    return RequestWriteOne(selector, a, b, data, length, check, idSlot);
+}
+
+int SimPortmux::DeleteRequestFromUnitId(uint32_t id) {
     Impl& impl = *Instance().impl_;
     std::lock_guard lock(impl.mutex);
     return impl.reads.erase(id) > 0 ? 1 : 0;
 }
 
-int SimPortmux::ExportDebug(int) { return 1; }
-int SimPortmux::ExportEnd() { return 1; }
-int SimPortmux::ExportDeleteByHandle(void*) { return 0; }
-int SimPortmux::ExportStatusGet(const void*, PortmuxCallback, uint32_t, uint32_t, uint32_t*) { return 0; }
+int SimPortmux::Debug(int) { return 1; }
+int SimPortmux::End() { return 1; }
+int SimPortmux::DeleteRequestFromHandle(void*) { return 0; }
+int SimPortmux::RequestStatusGet(const void*, PortmuxCallback, uint32_t, uint32_t, uint32_t*) { return 0; }
 
-int SimPortmux::ExportStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
+int SimPortmux::RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
                                        uint32_t*) {
     if (data == nullptr) return 0;
-    return CheckMatches(selector, nullptr, 0, {data, length}, check) ? 1 : 0;
+    return CheckValueMatches(selector, nullptr, 0, data, length, check) ? 1 : 0;
 }
 
 RequestLibrary SimPortmux::InProcessTable() {
     RequestLibrary table;
-    table.Init = &ExportInit;
-    table.RequestGetDeviceCount = &ExportGetDeviceCount;
-    table.RequestWriteOne = &ExportWriteOne;
-    table.RequestAsyncRead = &ExportAsyncRead;
-    table.RequestStatusWrite = &ExportStatusWrite;
-    table.DeleteRequestFromUnitId = &ExportDeleteById;
-    table.Debug = &ExportDebug;
-    table.End = &ExportEnd;
-    table.DeleteRequestFromHandle = &ExportDeleteByHandle;
-    table.RequestWrite = &ExportWriteOne;
-    table.RequestStatusGet = &ExportStatusGet;
-    table.RequestStatusSetFeature = &ExportStatusSetFeature;
+#define TESSEL_PORTMUX_IMPL SimPortmux
+    TESSEL_PORTMUX_FUNCTIONS(TESSEL_PORTMUX_TABLE_ENTRY)
+#undef TESSEL_PORTMUX_IMPL
     return table;
 }
 

@@ -41,23 +41,26 @@ public:
     // The twelve exports of this instance as a table, for binding in-process.
     static RequestLibrary InProcessTable();
 
-    // The exports themselves; the shared library's C functions forward to these.
-    static int ExportInit(int flags);
-    static int ExportGetDeviceCount(const void* selector, uint32_t a, uint32_t b, uint32_t check, uint32_t* idSlot);
-    static int ExportWriteOne(const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length,
-                              uint32_t check, uint32_t* idSlot);
-    static int ExportAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
-                               uint32_t* idSlot);
-    static int ExportStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
-                                 uint32_t length, uint32_t check, uint32_t* idSlot);
-    static int ExportDeleteById(uint32_t id);
-    static int ExportDebug(int level);
-    static int ExportEnd();
-    static int ExportDeleteByHandle(void* handle);
-    static int ExportStatusGet(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
-                               uint32_t* idSlot);
-    static int ExportStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
-                                      uint32_t* idSlot);
+    // The twelve functions of the request-library interface, served by the process-wide instance; the shared
+    // library's C exports forward to these.
+    static int Init(int flags);
+    static int RequestGetDeviceCount(const void* selector, uint32_t a, uint32_t b, uint32_t check, uint32_t* idSlot);
+    static int RequestWriteOne(const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length,
+                               uint32_t check, uint32_t* idSlot);
+    static int RequestAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
+                                uint32_t* idSlot);
+    static int RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
+                                  uint32_t length, uint32_t check, uint32_t* idSlot);
+    static int DeleteRequestFromUnitId(uint32_t id);
+    static int Debug(int level);
+    static int End();
+    static int DeleteRequestFromHandle(void* handle);
+    static int RequestWrite(const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length,
+                            uint32_t check, uint32_t* idSlot);
+    static int RequestStatusGet(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
+                                uint32_t* idSlot);
+    static int RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
+                                       uint32_t* idSlot);
 
     ~SimPortmux();
 

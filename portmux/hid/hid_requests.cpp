@@ -6,6 +6,7 @@
 #include <span>
 
 #include "device/check_value.h"
+#include "device/portmux_functions.h"
 #include "device/device_constants.h"
 #include "portmux/hid/hid_access.h"
 #include "portmux/hid/hid_constants.h"
@@ -37,12 +38,7 @@ void CloseGateAtExit() { ThreadGate::Instance().Close(kExitGrace); }
 // True when the request is well-formed and its check value matches: selector, callback word, tag word and data.
 bool Verified(const void* selector, const void* callback, uint32_t tag, const uint8_t* data, uint32_t length,
               uint32_t check) {
-    if (selector == nullptr) return false;
-    if (length > 0 && data == nullptr) return false;
-    if (length > kMaxOutputLength) return false;
-    const std::span<const uint8_t> selectorBytes(static_cast<const uint8_t*>(selector), kSelectorSize);
-    const std::span<const uint8_t> dataBytes(data, length);
-    return ComputeCheckValue(selectorBytes, CallbackWord(callback), tag, dataBytes) == check;
+    return length <= kMaxOutputLength && CheckValueMatches(selector, callback, tag, data, length, check);
 }
 
 const void* AsAddress(PortmuxCallback cb) { return reinterpret_cast<const void*>(cb); }
@@ -137,18 +133,9 @@ int RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t 
 
 RequestLibrary RequestTable() {
     RequestLibrary table;
-    table.Init = &Init;
-    table.RequestGetDeviceCount = &RequestGetDeviceCount;
-    table.RequestWriteOne = &RequestWriteOne;
-    table.RequestAsyncRead = &RequestAsyncRead;
-    table.RequestStatusWrite = &RequestStatusWrite;
-    table.DeleteRequestFromUnitId = &DeleteRequestFromUnitId;
-    table.Debug = &Debug;
-    table.End = &End;
-    table.DeleteRequestFromHandle = &DeleteRequestFromHandle;
-    table.RequestWrite = &RequestWrite;
-    table.RequestStatusGet = &RequestStatusGet;
-    table.RequestStatusSetFeature = &RequestStatusSetFeature;
+#define TESSEL_PORTMUX_IMPL tessel::hid
+    TESSEL_PORTMUX_FUNCTIONS(TESSEL_PORTMUX_TABLE_ENTRY)
+#undef TESSEL_PORTMUX_IMPL
     return table;
 }
 
