@@ -3,9 +3,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
 #include <thread>
 
 #include "tests/gui/temp_dir.h"
+#include "ui/main/main_window_events.h"
 #include "ui/main/private_messages.h"
 #include "ui/main/tessel_dlg.h"
 
@@ -219,6 +221,40 @@ TEST_F(MainWindowTest, EnterAndEscapeNeitherCloseNorHideAndF1OpensHelp) {
     QTest::keyClick(window_.get(), Qt::Key_F1);
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_NE(opened_[0].find("Help/index.html"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, DoubleClickOnTheTrayIconWithoutAKeyboardShowsTheNoDevicePrompt) {
+    window_->TrayIcon().OnTrayNotification(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"MAIN_NO_DEVICE_PROMPT@0"});
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, DeviceEventsReachTheWindowAndStopAtExit) {
+    MainWindowEvents events(*window_);
+    std::atomic<bool> waited{false};
+    std::thread presence([&] {
+        events.WaitUntilTrayReady();  // returns once INIT has been handled
+        events.SetTrayBaseIcon(kIconKeyboardPresent);
+        events.ShowTransferIcon(true);
+        waited = true;
+    });
+    window_->PostPrivateMessage(N(Msg::Init), kTagInit, 0);
+    EXPECT_TRUE(test::WaitUntil([&] { return waited.load(); }));
+    presence.join();
+    EXPECT_EQ(window_->TrayIcon().ShownIcon(), kIconTransfer);
+    events.ShowTransferIcon(false);
+    EXPECT_EQ(window_->TrayIcon().ShownIcon(), kIconKeyboardPresent);
+
+    // From the exit sequence on, nothing reaches the window and nobody waits for the tray.
+    window_->SetTrayReady(false);
+    events.Close();
+    events.WaitUntilTrayReady();
+    events.SetTrayBaseIcon(kIconNoKeyboard);
+    events.PostOpen();
+    context_.lastDeviceCount = 1;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->TrayIcon().ShownIcon(), kIconKeyboardPresent);
+    EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
