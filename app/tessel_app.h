@@ -29,9 +29,10 @@ public:
     int Run();
 
 private:
-    // Start-up, in order. Each returns an empty text or one line naming what failed.
+    // Start-up, in order. Steps that can fail return an empty text or one line naming what failed.
     void BuildPaths();
     void OpenSettings();
+    // The configuration sets and their locks; filled in with the configuration image.
     void CreateConfigLocks();
     // Single-instance decision: returns false when this process is to end now (exit code in exitCode).
     bool DecideInstance(int* exitCode);
@@ -42,6 +43,7 @@ private:
     void StartFirstPresenceThread();
     void PreparePerUserFolder();
     void SignalReadyToWatcher();
+    // Exit sequence: the single-instance guard and the named events.
     void ReleaseInstanceResources();
     void DeleteConfigLocks();
 
