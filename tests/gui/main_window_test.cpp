@@ -257,6 +257,29 @@ TEST_F(MainWindowTest, DeviceEventsReachTheWindowAndStopAtExit) {
     EXPECT_FALSE(window_->isVisible());
 }
 
+TEST_F(MainWindowTest, StateImagesAreDecodedAtFirstShowAndTheFlipSetSharesThem) {
+    dir_.SaveImage("Skins/back.bmp", test::Solid(300, 120, QColor(20, 20, 20)));
+    dir_.SaveImage("Skins/main_normal.jpg", test::Solid(300, 120, QColor(200, 0, 0)));
+    dir_.SaveImage("Skins/main_over.jpg", test::Solid(300, 120, QColor(0, 200, 0)));
+    WriteSkin("[SCREEN]\nMain=back.bmp\n");
+    ASSERT_EQ(window_->ApplySkin(), "");
+    window_->LoadStateImages();
+    EXPECT_FALSE(window_->StateImagesLoaded());
+    EXPECT_TRUE(window_->StateImage(state_image::kNormal).isNull());
+
+    context_.lastDeviceCount = 1;
+    window_->OpenWindow();
+    ASSERT_TRUE(window_->StateImagesLoaded());
+    const QImage& normal = window_->StateImage(state_image::kNormal);
+    EXPECT_EQ(normal.size(), QSize(400, 220));  // the client area plus 100
+    EXPECT_GT(qRed(normal.pixel(10, 10)), 150);
+    EXPECT_GT(qGreen(window_->StateImage(state_image::kOver).pixel(10, 10)), 150);
+    EXPECT_EQ(window_->StateImage(state_image::kFlipNormal).cacheKey(), normal.cacheKey());
+    EXPECT_EQ(window_->StateImage(state_image::kFlipOver).cacheKey(), window_->StateImage(state_image::kOver).cacheKey());
+    // A missing picture leaves a blank surface and start-up goes on.
+    EXPECT_EQ(window_->StateImage(state_image::kArrow).size(), QSize(400, 220));
+}
+
 TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
     window_->OnCommand(command_id::kHelp);
     ASSERT_EQ(opened_.size(), 1u);

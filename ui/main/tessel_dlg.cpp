@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <future>
+#include <vector>
 
 #include "ui/framework/about_box.h"
 #include "ui/framework/program_icons.h"
@@ -316,15 +318,23 @@ void CTesselDlg::EnsureStateImages() {
     if (stateImagesLoaded_) return;
     stateImagesLoaded_ = true;
     const std::string programDir = services_.paths.programDir.string();
+    // Each picture is decoded once, the different ones side by side; the flip view's set names the same
+    // pictures as the first and shares their surfaces.
+    std::vector<std::future<void>> decodes;
+    int firstOf[11];
     for (int i = 0; i < 11; ++i) {
-        // The flip view's set names the same pictures as the first: they share one surface.
         int same = 0;
         while (same < i && std::string_view(kStateImageFiles[same]) != kStateImageFiles[i]) ++same;
-        if (same < i) {
-            stateImages_[i] = stateImages_[same];
-        } else {
-            LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], stateImageClientSize_);
+        firstOf[i] = same;
+        if (same == i) {
+            decodes.push_back(std::async(std::launch::async, [this, i, programDir] {
+                LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], stateImageClientSize_);
+            }));
         }
+    }
+    for (std::future<void>& decode : decodes) decode.get();
+    for (int i = 0; i < 11; ++i) {
+        if (firstOf[i] != i) stateImages_[i] = stateImages_[firstOf[i]];
     }
     update();
 }
