@@ -116,6 +116,8 @@ public:
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     CAboutDlg* AboutBox() const { return aboutBox_; }
+    // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link);
+    // any other id gives the Apply button.
     CPngButton& Button(int controlId);
     const QImage& StateImage(int index) const { return stateImages_[index]; }
     std::string Text(std::string_view key) const;
