@@ -14,6 +14,7 @@
 #include "app/file_settings_store.h"
 #include "app/gui_user_prompt.h"
 #include "app/single_instance.h"
+#include "app/termination_signals.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
@@ -84,7 +85,11 @@ int TesselApp::Run() {
         ReleaseInstanceResources();
         return ReportStartupFailure(failure);
     }
+    // A request to end from the session (logout, shutdown) leaves through the exit sequence too.
+    signals_ = std::make_unique<TerminationSignals>();
+    signals_->Install([this] { window_->ExitSequence(); });
     const int result = QApplication::exec();
+    signals_.reset();
     if (device_ != nullptr) device_->events.Close();
     DeleteConfigLocks();
     window_.reset();

@@ -17,6 +17,7 @@ class FileSettingsStore;
 class GuiUserPrompt;
 class LanguageTextSource;
 class SingleInstance;
+class TerminationSignals;
 struct DeviceRuntime;
 
 class TesselApp {
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     NamedEvents namedEvents_;
     std::unique_ptr<CTesselDlg> window_;
+    std::unique_ptr<TerminationSignals> signals_;
     DeviceRuntime* device_ = nullptr;  // kept to the end of the process: library threads may still call in
 };
 

@@ -228,6 +228,14 @@ TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndT
     EXPECT_FALSE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
 }
 
+TEST_F(ProgramProcessTest, TerminationSignalLeavesThroughTheExitPath) {
+    auto first = StartFirst({"/Start"});
+    kill(first->Pid(), SIGTERM);
+    EXPECT_EQ(first->Wait(10s), 0) << ReadFile((root_ / "first.log").string());
+    EXPECT_FALSE(SocketExists());
+    EXPECT_FALSE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
+}
+
 TEST_F(ProgramProcessTest, SocketLeftByAKilledProcessDoesNotBlockStartUp) {
     auto first = StartFirst({"/Start"});
     first->Kill();
