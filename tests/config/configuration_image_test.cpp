@@ -6,7 +6,7 @@
 #include "config/configuration_image.h"
 #include "config/configuration_set.h"
 #include "config/key_tooltips.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "config/config_locks.h"
 #include "config/image_file.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 
 namespace tessel {
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "config/key_codes.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 
 namespace tessel {
 namespace {

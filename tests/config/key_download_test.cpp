@@ -9,7 +9,7 @@
 #include "config/key_download.h"
 #include "config/macro_area.h"
 #include "device/command_set.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 
 namespace tessel {

@@ -7,7 +7,7 @@
 #include "config/key_entry.h"
 #include "config/key_tooltips.h"
 #include "portmux/sim_factory_matrix.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 
 namespace tessel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "config/config_locks.h"
 #include "config/macro_area.h"
-#include "tests/config/config_fakes.h"
+#include "tests/support/fakes.h"
 
 namespace tessel {
 namespace {

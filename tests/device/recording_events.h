@@ -8,6 +8,7 @@
 #include "app/text_source.h"
 #include "app/user_prompt.h"
 #include "device/device_events.h"
+#include "tests/support/fakes.h"
 
 namespace tessel::testing {
 
@@ -35,18 +36,6 @@ private:
     }
     std::mutex mutex_;
     std::vector<std::string> calls_;
-};
-
-class RecordingPrompt : public UserPrompt {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    bool AskYesNo(const std::string& text, bool) override {
-        questions.push_back(text);
-        return answer;
-    }
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    bool answer = true;
 };
 
 // Answers every key with "text of KEY".

@@ -1,4 +1,4 @@
-// Small stand-ins for the user-facing interfaces: a text table, a prompt and a key-mark sink that record.
+// Small stand-ins for the user-facing interfaces, shared by the test suites: a text table, a prompt and a key-mark sink that record.
 #pragma once
 
 #include <map>
