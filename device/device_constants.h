@@ -58,6 +58,9 @@ struct TransportTimings {
     std::chrono::milliseconds retryPause{10};    // between tries
     std::chrono::milliseconds slotPoll{1001};    // between looks while another exchange holds the slot
     std::chrono::milliseconds endUpdatePause{10};  // after building the end-of-update report, before sending it
+    // How long a waiting exchange looks for its reply before it sleeps: a reply that comes back within
+    // microseconds (a fast or in-process library) is then taken without paying for a thread wake-up.
+    std::chrono::microseconds replySpin{30};
 };
 
 // Keyboard memory areas.

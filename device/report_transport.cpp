@@ -29,8 +29,12 @@ void DeviceLink::DisarmReply() {
 }
 
 DeviceLink::WaitOutcome DeviceLink::WaitForReply() {
+    const auto spinUntil = std::chrono::steady_clock::now() + timings_.replySpin;
+    while (!replySignalled_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+        std::this_thread::yield();
+    }
     std::unique_lock lock(replyMutex_);
-    const bool signalled = replyEvent_.wait_for(lock, timings_.replyWait, [this] { return replySignalled_; });
+    const bool signalled = replyEvent_.wait_for(lock, timings_.replyWait, [this] { return replySignalled_.load(); });
     replySignalled_ = false;
     return signalled ? WaitOutcome::Signalled : WaitOutcome::TimedOut;
 }

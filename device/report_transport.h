@@ -1,6 +1,7 @@
 // The send-and-wait exchange of 64-byte command reports, with the single reply slot the library callback fills.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ private:
 
     mutable std::mutex replyMutex_;  // guards the fields below, shared with the callback thread
     std::condition_variable replyEvent_;
-    bool replySignalled_ = false;  // auto-reset: a wait consumes it
+    std::atomic<bool> replySignalled_{false};  // auto-reset: a wait consumes it; set under replyMutex_
     bool busy_ = false;
     uint8_t* replyBuffer_ = nullptr;
     std::size_t replyCapacity_ = 0;

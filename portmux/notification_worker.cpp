@@ -2,12 +2,19 @@
 
 namespace tessel::sim {
 
+namespace {
+
+constexpr auto kSpinAfterDelivery = std::chrono::microseconds(100);
+
+}  // namespace
+
 NotificationWorker::NotificationWorker() { std::thread([this] { Run(); }).detach(); }
 
 void NotificationWorker::Post(QueuedNotification notification) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(notification));
+        queued_.store(queue_.size(), std::memory_order_release);
     }
     changed_.notify_all();
 }
@@ -15,6 +22,7 @@ void NotificationWorker::Post(QueuedNotification notification) {
 void NotificationWorker::Clear() {
     std::lock_guard lock(mutex_);
     queue_.clear();
+    queued_.store(0, std::memory_order_release);
 }
 
 void NotificationWorker::Drain() {
@@ -33,6 +41,7 @@ void NotificationWorker::Run() {
         }
         QueuedNotification item = std::move(queue_.front());
         queue_.pop_front();
+        queued_.store(queue_.size(), std::memory_order_release);
         delivering_ = true;
         lock.unlock();
         if (item.callback != nullptr) {
@@ -43,6 +52,18 @@ void NotificationWorker::Run() {
         lock.lock();
         delivering_ = false;
         changed_.notify_all();
+        if (queue_.empty()) {
+            lock.unlock();
+            AwaitBriefly();
+            lock.lock();
+        }
+    }
+}
+
+void NotificationWorker::AwaitBriefly() {
+    const auto until = std::chrono::steady_clock::now() + kSpinAfterDelivery;
+    while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,10 +39,14 @@ public:
 
 private:
     void Run();
+    // After a delivery the next notification usually follows within microseconds (a reply to the next
+    // report); looking for it briefly before sleeping keeps a thread wake-up out of every exchange.
+    void AwaitBriefly();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QueuedNotification> queue_;
+    std::atomic<std::size_t> queued_{0};  // queue_.size(), readable without the mutex
     bool delivering_ = false;
 };
 
