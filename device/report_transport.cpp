@@ -101,23 +101,21 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
             return kResultRefused;
         }
         const bool arrived = link.WaitForReply() == DeviceLink::WaitOutcome::Signalled;
+        link.DisarmReply();  // from here on no reply is copied into the buffer while it is read
         const std::size_t copied = link.CopiedLength();
         // A reply to another command counts as no reply at all.
         const bool matches = arrived && copied > kReportCommandOffset &&
                              reply[kReportCommandOffset] == report[kReportCommandOffset];
         const bool failed = matches && copied > kReportStatusOffset && IsFailureStatus(reply[kReportStatusOffset]);
         if (matches && !failed) {
-            link.DisarmReply();
             if (outLength != nullptr) *outLength = copied;
             return kResultDone;
         }
         if (++tries >= kExchangeTries) {
-            link.DisarmReply();
             if (!matches) return kResultNoReply;
             if (outLength != nullptr) *outLength = copied;  // the caller maps the failure status
             return kResultDone;
         }
-        link.DisarmReply();
         std::this_thread::sleep_for(link.Timings().retryPause);
     }
 }
