@@ -75,7 +75,7 @@ int RunInfo(CommandEnv& env) {
         const LightingState& s = lighting[p];
         env.out << "Profile " << p << ": effect " << s.effect << " (" << EffectName(env.texts, s.effect) << ")"
                 << ", brightness " << s.brightness << ", speed " << s.speed << ", direction "
-                << (s.direction == 0 ? "forward" : "reverse") << ", colours " << ColourText(s.primary)
+                << s.direction << ", colours " << ColourText(s.primary)
                 << (s.multicolour ? " (multicolour)" : "") << " " << ColourText(s.second)
                 << (s.secondMulticolour ? " (multicolour)" : "") << " " << ColourText(s.third)
                 << (s.thirdMulticolour ? " (multicolour)" : "") << ", key colour mode " << s.userMode
