@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/text_format.h"
+#include "ui/framework/safe_file_write.h"
 
 namespace tessel {
 
@@ -111,40 +112,8 @@ int LoadInto(ConfigurationSet& set, ByteSource& source) {
     return 0;
 }
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    std::filesystem::path temp = target;
-    temp += ".saving";
-    return temp;
-}
-
-struct Piece {
-    const void* data;
-    std::size_t size;
-};
-
-// Writes the pieces to a file beside path and renames it into place once everything was written.
-bool WriteFileReplacing(const std::filesystem::path& path, std::initializer_list<Piece> pieces) {
-    const std::filesystem::path temp = TemporaryBeside(path);
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const Piece& piece : pieces) {
-            if (piece.size != 0) out.write(static_cast<const char*>(piece.data), static_cast<std::streamsize>(piece.size));
-        }
-        out.flush();
-        written = out.good();
-        out.close();
-        written = written && !out.fail();
-    }
-    std::error_code error;
-    if (written) std::filesystem::rename(temp, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
-}
+// The bytes of an object as a piece of file content.
+std::string_view BytesOf(const void* data, std::size_t size) { return {static_cast<const char*>(data), size}; }
 
 }  // namespace
 
@@ -157,7 +126,7 @@ void CreateDefaultImage(ConfigSets& sets) {
 int CreateImageFile(const std::filesystem::path& path) {
     try {
         const auto image = NewDefaultImage();
-        return WriteFileReplacing(path, {{image.get(), kImageSize}}) ? 1 : 0;
+        return ReplaceFileContent(path, {BytesOf(image.get(), kImageSize)}) ? 1 : 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -171,9 +140,9 @@ int SaveImageFile(ConfigSets& sets, const std::filesystem::path& path, bool take
     try {
         FillImageHeader(*working.image, working.MacroCount(), working.keyPathTotal, 0);
         const std::vector<uint8_t> area = PackKeyPaths(working.image->keyTable, working.keyPaths, working.keyPathTotal);
-        return WriteFileReplacing(path, {{working.image.get(), kImageSize},
-                                         {working.macros.data(), working.macros.size() * sizeof(MacroRecord)},
-                                         {area.data(), area.size()}})
+        return ReplaceFileContent(path, {BytesOf(working.image.get(), kImageSize),
+                                         BytesOf(working.macros.data(), working.macros.size() * sizeof(MacroRecord)),
+                                         BytesOf(area.data(), area.size())})
                    ? 1
                    : 0;
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 #include "device/command_set.h"
 #include "device/portmux_functions.h"
 #include "portmux/notification_worker.h"
+#include "ui/framework/safe_file_write.h"
 
 namespace tessel::sim {
 
@@ -99,13 +100,7 @@ struct SimPortmux::Impl {
         }
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-        const std::string temporary = path + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) return;
-        }
-        std::filesystem::rename(temporary, path, ec);
+        ReplaceFileContent(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     void LoadState(const std::string& path) {

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "config/config_locks.h"
 #include "config/image_file.h"
 #include "tests/support/fakes.h"
+#include "tests/support/file_size_limit.h"
 
 namespace tessel {
 namespace {
@@ -88,7 +90,8 @@ TEST_F(ImageFileTest, SavingANewSetWritesTheImageAlone) {
     ASSERT_EQ(bytes.size(), kImageSize);
     EXPECT_EQ(ParseImageHeader(std::span<const uint8_t, 32>(bytes.data(), 32)).totalSize, 0x8040u);
     EXPECT_TRUE(SameBytes(bytes.data(), NewDefaultImage().get(), kImageSize));
-    EXPECT_FALSE(fs::exists(dir / "empty.fwc.saving"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "a temporary file was left beside empty.fwc";
 
     ASSERT_EQ(CreateImageFile(dir / "created.fwc"), 1);
     EXPECT_EQ(ReadBytes(dir / "created.fwc"), bytes);
@@ -131,9 +134,11 @@ TEST_F(ImageFileTest, AFailedSaveLeavesThePreviousFile) {
     const fs::path path = dir / "keep.fwc";
     ASSERT_EQ(CreateImageFile(path), 1);
     const std::vector<uint8_t> before = ReadBytes(path);
-    fs::create_directory(dir / "keep.fwc.saving");  // the temporary file cannot be created
-    EXPECT_EQ(SaveImageFile(sets, path, true), 0);
-    EXPECT_EQ(CreateImageFile(path), 0);
+    {
+        const testing::FileSizeLimit limit(1024);  // the disk fills up part-way through each write
+        EXPECT_EQ(SaveImageFile(sets, path, true), 0);
+        EXPECT_EQ(CreateImageFile(path), 0);
+    }
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(SaveImageFile(sets, dir / "missing" / "x.fwc", true), 0);
     ConfigSets noImage;

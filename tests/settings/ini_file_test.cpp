@@ -2,13 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 
 #include "tests/settings/temp_folder.h"
+#include "tests/support/file_size_limit.h"
 
 namespace tessel {
 namespace {
@@ -151,31 +150,10 @@ TEST_F(IniFileTest, RefusesWhatAnIniLineCannotHold) {
     EXPECT_EQ(ReadText(path), before);
 }
 
-// Limits the size of files this process may write, for one test: a write beyond it fails with EFBIG, which
-// provokes a failed write even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(IniFileTest, FailedWriteLeavesTheFileIntact) {
     const std::string before = ReadText(path);
     {
-        FileSizeLimit limit(16);
+        testing::FileSizeLimit limit(16);
         EXPECT_FALSE(WriteIniString(path, "TEXT", "MAIN_CAPTION", "changed"));
     }
     EXPECT_EQ(ReadText(path), before);

@@ -58,7 +58,9 @@ fs::path ResolveTarget(const fs::path& path) {
 
 }  // namespace
 
-bool ReplaceFileContent(const fs::path& path, std::string_view bytes) {
+bool ReplaceFileContent(const fs::path& path, std::string_view bytes) { return ReplaceFileContent(path, {bytes}); }
+
+bool ReplaceFileContent(const fs::path& path, std::initializer_list<std::string_view> pieces) {
     const fs::path target = ResolveTarget(path);
     const fs::path temporary = TemporaryNameFor(target);
 
@@ -66,7 +68,10 @@ bool ReplaceFileContent(const fs::path& path, std::string_view bytes) {
     if (file == nullptr) {
         return false;
     }
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written = true;
+    for (std::string_view piece : pieces) {
+        written = written && (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), file) == piece.size());
+    }
     written = FlushToDisk(file) && written;
     written = (std::fclose(file) == 0) && written;
 

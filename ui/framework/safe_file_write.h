@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 
 namespace tessel {
@@ -10,5 +11,7 @@ namespace tessel {
 // followed, so the file it points to is replaced and the link stays. Returns false, with path untouched, when
 // any step fails.
 bool ReplaceFileContent(const std::filesystem::path& path, std::string_view bytes);
+// The same for content given in pieces, written one after the other.
+bool ReplaceFileContent(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces);
 
 }  // namespace tessel
