@@ -63,11 +63,4 @@ int DownloadKeysAndMacros(ConfigSets& sets, DownloadContext& context, bool allPr
     return lastResult == kResultDone ? 1 : 0;
 }
 
-int ReadDefaultKeyMatrix(DeviceLink& link, KeyMatrix& matrix) {
-    std::array<uint8_t, kKeyBlockSize> bytes{};
-    const int result = ReadDefaultMatrix(link, bytes);
-    if (result == kResultDone) matrix = KeyMatrixFromBytes(bytes);
-    return result;
-}
-
 }  // namespace tessel

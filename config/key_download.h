@@ -30,8 +30,4 @@ KeyMatrix TranslateProfileBlock(std::span<const KeyRecord, kRecordsPerBlock> blo
 // EndUpdate. Returns 1 when the last key-block write succeeded, else 0. Takes AppliedConfigLock.
 int DownloadKeysAndMacros(ConfigSets& sets, DownloadContext& context, bool allProfiles);
 
-// Reads the keyboard's default key matrix into matrix; on failure matrix keeps its contents. Returns the
-// device result (1 = done).
-int ReadDefaultKeyMatrix(DeviceLink& link, KeyMatrix& matrix);
-
 }  // namespace tessel

@@ -41,7 +41,9 @@ protected:
         std::array<uint8_t, kSettingsSize> settings{};
         EXPECT_EQ(ReadSettings(*sim.link, settings), kResultDone);
         app.macroCapacity = settings[kSettingsMacroCapacity] * kMacroCapacityUnit;
-        EXPECT_EQ(ReadDefaultKeyMatrix(*sim.link, defaultMatrix), kResultDone);
+        std::array<uint8_t, kKeyBlockSize> matrix{};
+        EXPECT_EQ(ReadDefaultMatrix(*sim.link, matrix), kResultDone);
+        defaultMatrix = KeyMatrixFromBytes(matrix);
 
         sets.WorkingConfig.image = NewDefaultImage();
         ConfigImage& image = *sets.WorkingConfig.image;
