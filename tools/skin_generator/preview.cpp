@@ -149,23 +149,31 @@ bool MainWindow(const WindowLayout& layout, const QString& skinDir, const QStrin
     return c.Save(out + (open ? "/main_open.png" : "/main_closed.png"));
 }
 
-bool Composite(const WindowLayout& layout, const QString& skinDir, const QString& lang, const QString& out) {
-    Composer c(layout, skinDir, lang);
-    if (!c.ok()) return false;
+// What every page of the composite editor shows: the page tabs, the window buttons and the key heading, with
+// the faces of that page's state picture.
+void EditorFrame(Composer& c, const char* pageFaces) {
     for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
                             "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL",
-                            "CONTROL_APPLY", "FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2",
-                            "FUNC_MACRO_CLEAR", "FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN",
-                            "FUNC_MACRO_DOWN_BOTTOM"})
-        c.Face(key, "macro_normal.jpg");
+                            "CONTROL_APPLY"})
+        c.Face(key, pageFaces);
     c.ButtonText("CONTROL_KEY", c.Text("SINGLE_KEY"));
     c.ButtonText("CONTROL_MACRO", c.Text("MACRO_SETTING"));
     c.ButtonText("CONTROL_MEDIA", c.Text("MULTI_MEDIA"));
     c.ButtonText("CONTROL_FUNCTION", c.Text("FUNCTION_KEY"));
     c.ButtonText("CONTROL_OK", c.Text("MACRO_OK"));
     c.ButtonText("CONTROL_CANCEL", c.Text("MACRO_CANCLE"));
-    c.ButtonText("CONTROL_APPLY", c.Text("PROFILE_APPLY"));
     c.Label("KEY_SETTING", c.Text("KEY_SETTING_TISHI"));
+}
+
+bool Composite(const WindowLayout& layout, const QString& skinDir, const QString& lang, const QString& out) {
+    Composer c(layout, skinDir, lang);
+    if (!c.ok()) return false;
+    EditorFrame(c, "macro_normal.jpg");
+    for (const char* key : {"FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2",
+                            "FUNC_MACRO_CLEAR", "FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN",
+                            "FUNC_MACRO_DOWN_BOTTOM"})
+        c.Face(key, "macro_normal.jpg");
+    c.ButtonText("CONTROL_APPLY", c.Text("PROFILE_APPLY"));
     c.Label("MARCO_NAME_SETTING", c.Text("MACRO_NAME_SETTING"), 12, style::kLegendDim);
     c.Combo("FUNC_MACRO_LIST", c.Text("MACRO_NEW_PREFIX") + "1");
     for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -210,17 +218,7 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
 bool CompositeKeyPage(const WindowLayout& layout, const QString& skinDir, const QString& lang, const QString& out) {
     Composer c(layout, skinDir, lang);
     if (!c.ok()) return false;
-    for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
-                            "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL",
-                            "CONTROL_APPLY"})
-        c.Face(key, "key_normal.jpg");
-    c.ButtonText("CONTROL_KEY", c.Text("SINGLE_KEY"));
-    c.ButtonText("CONTROL_MACRO", c.Text("MACRO_SETTING"));
-    c.ButtonText("CONTROL_MEDIA", c.Text("MULTI_MEDIA"));
-    c.ButtonText("CONTROL_FUNCTION", c.Text("FUNCTION_KEY"));
-    c.ButtonText("CONTROL_OK", c.Text("MACRO_OK"));
-    c.ButtonText("CONTROL_CANCEL", c.Text("MACRO_CANCLE"));
-    c.Label("KEY_SETTING", c.Text("KEY_SETTING_TISHI"));
+    EditorFrame(c, "key_normal.jpg");
     c.Label("TISHI_SINGLE_STATIC", c.Text("SINGLE_STATIC"), 12, style::kLegendDim, Qt::AlignLeft | Qt::AlignTop);
     QPainter& p = c.painter();
     for (const char* box : {"FUNC_KEY_RADIO_KB", "FUNC_KEY_RADIO_MOU"}) {
