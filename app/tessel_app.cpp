@@ -1,4 +1,5 @@
 #include "app/tessel_app.h"
+#include "base/program_folder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,21 +12,21 @@
 
 #include "app/companion.h"
 #include "app/fatal_error.h"
-#include "app/file_settings_store.h"
-#include "app/gui_user_prompt.h"
+#include "base/file_settings_store.h"
+#include "ui/framework/gui_user_prompt.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
-#include "app/settings_names.h"
-#include "ui/framework/language_choice.h"
-#include "ui/framework/language_table.h"
-#include "ui/framework/language_text.h"
-#include "ui/framework/language_text_source.h"
+#include "base/settings_names.h"
+#include "base/language_choice.h"
+#include "base/language_table.h"
+#include "base/language_text.h"
+#include "base/language_text_source.h"
 #include "ui/main/main_window_events.h"
-#include "ui/main/private_messages.h"
+#include "ui/framework/private_messages.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -34,13 +35,6 @@ namespace {
 
 // How long a second instance waits for the running one to take its request.
 constexpr std::chrono::milliseconds kHandOverTimeout{10000};
-
-std::string ExecutableName() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "tessel";
-    return std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n))).filename().string();
-}
 
 }  // namespace
 
@@ -70,9 +64,8 @@ int TesselApp::Run() {
     // Profile values live under the registry key name "Tessel_Orvalen" (names::kProfileKey).
     BuildPaths();
     OpenSettings();
-    CreateConfigLocks();
 
-    // The main window's construction: icon, presence flag, command line, single instance, companion.
+    // Presence flag, command line, single instance and companion program, before any window exists.
     context_->presence.store(false);
     commandLine_ = ParseCommandLine(arguments_);
     int exitCode = 0;
@@ -91,7 +84,6 @@ int TesselApp::Run() {
     const int result = QApplication::exec();
     signals_.reset();
     if (device_ != nullptr) device_->events.Close();
-    DeleteConfigLocks();
     window_.reset();
     return result;
 }
@@ -101,14 +93,9 @@ void TesselApp::BuildPaths() { paths_ = BuildFixedPaths(ProgramDirectory(), Exec
 void TesselApp::OpenSettings() {
     // The store's file is created with its first write; a store that cannot be written reads as defaults.
     settings_ = std::make_unique<FileSettingsStore>(DefaultSettingsFilePath());
-    context_->settingsKey = settings_.get();
     texts_ = std::make_unique<LanguageTextSource>(*settings_, paths_.programDir);
     prompt_ = std::make_unique<GuiUserPrompt>();
 }
-
-// The working and applied configuration sets with their locks come with the configuration image.
-void TesselApp::CreateConfigLocks() {}
-void TesselApp::DeleteConfigLocks() {}
 
 bool TesselApp::DecideInstance(int* exitCode) {
     std::string error;
@@ -118,7 +105,6 @@ bool TesselApp::DecideInstance(int* exitCode) {
         return false;
     }
     instance_ = std::make_unique<SingleInstance>(folder);
-    context_->instanceMutex = instance_.get();
     if (instance_->TryAcquire(&error)) {
         // First instance: "/Kill" finds nobody to end and is ignored.
         const bool listening = instance_->Listen(
@@ -159,12 +145,7 @@ std::string TesselApp::InitialiseMainWindow() {
     services.context = context_;
     services.paths = paths_;
     services.lookup = [programDir = paths_.programDir](TextSection section, std::string_view key, int index) {
-        switch (section) {
-            case TextSection::Light: return LoadLangLight(programDir, key, index);
-            case TextSection::Mode: return LoadLangMode(programDir, key, index);
-            case TextSection::Text: break;
-        }
-        return LoadLangText(programDir, key, index);
+        return LoadLangSection(programDir, section, key, index);
     };
     services.languageIndex = [store = settings_.get()] { return GetLanguageIndex(*store); };
     services.prompt = prompt_.get();
@@ -178,39 +159,25 @@ std::string TesselApp::InitialiseMainWindow() {
                      Qt::QueuedConnection);
     QObject::connect(window_.get(), &CTesselDlg::TrayReady, qApp, [this] { SignalReadyToWatcher(); });
 
-    // 1. The skinned base: background, mask, size.
+    // The skinned base gives the window its background, shape and size.
     if (std::string failure = window_->ApplySkin(); !failure.empty()) return failure;
-    // 2-3. The About item lives on the window's background menu; icons; context.
     window_->SetTrayReady(false);
-    context_->mainWindow = window_.get();
     context_->activeProfile.store(-1);
-    // 4. The request library.
+    // Without a request library the program cannot reach any keyboard: start-up fails.
     if (std::string failure = BindDeviceLibrary(); !failure.empty()) return failure;
-    // 5-8. Lock-status bytes, consumer-control read, reply slot, command-interface read.
     RegisterDeviceReads();
-    // 9. The first device count and the first presence thread.
     StartFirstPresenceThread();
-    // 11. The working configuration and the recorder.
-    window_->ResetWorkingConfiguration();
     window_->SetChangesPending(false);
-    // 12-13. State images and layout.
     window_->LoadStateImages();
     window_->PlaceShellControls();
-    // 14. The per-user folder and files.
     PreparePerUserFolder();
-    // 15. Lighting and key views.
-    window_->InitialiseLightingAndKeyViews();
-    // 16-17. Window style and caption.
     window_->ApplyWindowStyle();
-    // 18. The named events.
     namedEvents_.Create();
-    // 19. INIT to itself, handled once the event loop runs.
+    // INIT is handled once the event loop runs: tray icon, then hidden.
     window_->PostPrivateMessage(static_cast<uint32_t>(PrivateMessage::Init), kTagInit, 0);
-    // 20. Every text in the current language.
+    // Every text in the current language.
     window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang,
                                 ClampLanguageIndexForSend(GetLanguageIndex(*settings_)));
-    // 21. The colour pickers.
-    window_->FillColourPickers();
     return {};
 }
 
@@ -256,7 +223,6 @@ void TesselApp::SignalReadyToWatcher() {
 void TesselApp::ReleaseInstanceResources() {
     if (device_ != nullptr) device_->events.Close();
     if (instance_) instance_->Close();
-    context_->instanceMutex = nullptr;
     namedEvents_.Close();
 }
 

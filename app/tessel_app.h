@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/app_paths.h"
+#include "base/app_context.h"
+#include "base/app_paths.h"
 #include "app/command_line.h"
 #include "app/named_events.h"
 
@@ -34,7 +34,6 @@ private:
     void BuildPaths();
     void OpenSettings();
     // The configuration sets and their locks; filled in with the configuration image.
-    void CreateConfigLocks();
     // Single-instance decision: returns false when this process is to end now (exit code in exitCode).
     bool DecideInstance(int* exitCode);
     void StartCompanionProgram();
@@ -46,7 +45,6 @@ private:
     void SignalReadyToWatcher();
     // Exit sequence: the single-instance guard and the named events.
     void ReleaseInstanceResources();
-    void DeleteConfigLocks();
 
     std::vector<std::string> arguments_;
     CommandLine commandLine_;

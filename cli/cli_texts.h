@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/settings_store.h"
-#include "ui/framework/language_text_source.h"
+#include "base/settings_store.h"
+#include "base/language_text_source.h"
 
 namespace tessel::cli {
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 
 #include "cli/cli_options.h"
-#include "app/text_source.h"
+#include "base/text_source.h"
 #include "cli/console_prompt.h"
 
 namespace tessel::cli {

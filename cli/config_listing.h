@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_source.h"
+#include "base/text_source.h"
 #include "config/configuration_set.h"
 
 namespace tessel::cli {

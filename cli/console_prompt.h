@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "app/user_prompt.h"
+#include "base/user_prompt.h"
 
 namespace tessel::cli {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
 #include "cli/commands.h"
 #include "cli/keyboard_session.h"
 #include "config/active_profile.h"

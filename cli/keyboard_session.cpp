@@ -1,4 +1,5 @@
 #include "cli/keyboard_session.h"
+#include "base/program_folder.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_context.h"
+#include "base/app_context.h"
 #include "config/key_entry.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/file_settings_store.h"
+#include "base/file_settings_store.h"
+#include "base/program_folder.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"

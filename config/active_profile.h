@@ -1,7 +1,7 @@
 // The keyboard's active on-board profile, cached in the application context.
 #pragma once
 
-#include "app/app_context.h"
+#include "base/app_context.h"
 #include "device/report_transport.h"
 
 namespace tessel {

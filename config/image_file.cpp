@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/text_format.h"
-#include "ui/framework/safe_file_write.h"
+#include "base/safe_file_write.h"
 
 namespace tessel {
 

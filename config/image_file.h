@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <span>
 
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "config/config_locks.h"
 #include "config/configuration_image.h"
 

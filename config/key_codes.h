@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "app/text_source.h"
+#include "base/text_source.h"
 
 namespace tessel {
 

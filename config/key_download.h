@@ -1,9 +1,9 @@
 // Sending the applied snapshot to the keyboard: the macro area and the key blocks of one or all profiles.
 #pragma once
 
-#include "app/app_context.h"
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/app_context.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "config/config_locks.h"
 #include "config/key_entry.h"
 #include "device/report_transport.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "config/config_locks.h"
 #include "config/configuration_image.h"
 #include "config/key_mark_sink.h"

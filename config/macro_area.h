@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "app/text_source.h"
+#include "base/text_source.h"
 #include "config/config_locks.h"
 #include "config/configuration_image.h"
 #include "device/report_transport.h"

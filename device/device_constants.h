@@ -5,18 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "abi/keyboard_identity.h"
+
 namespace tessel {
-
-inline constexpr uint16_t kVendorId = 0x0C45;
-inline constexpr uint16_t kProductId = 0x672E;
-
-// Usage page and usage of each keyboard interface the program talks to.
-inline constexpr uint16_t kCommandUsagePage = 0xFF1C;
-inline constexpr uint16_t kCommandUsage = 0x0092;
-inline constexpr uint16_t kConsumerUsagePage = 0x000C;
-inline constexpr uint16_t kConsumerUsage = 0x0001;
-inline constexpr uint16_t kStatusUsagePage = 0x0008;
-inline constexpr uint16_t kStatusUsage = 0x0089;
 
 // Tags naming the library requests; the four letters read as a multi-character constant.
 inline constexpr uint32_t kTagConsumer = 0x434F4E53;  // "CONS"
@@ -24,7 +15,6 @@ inline constexpr uint32_t kTagCommand = 0x4354524C;   // "CTRL"
 inline constexpr uint32_t kTagLockStatus = 0x004C4544; // "LED"
 
 inline constexpr std::size_t kReportSize = 64;
-inline constexpr std::size_t kSelectorSize = 16;
 inline constexpr uint8_t kCommandReportId = 0x04;
 inline constexpr uint8_t kLockStatusReportId = 0x05;
 inline constexpr std::size_t kReportDataOffset = 8;

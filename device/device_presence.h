@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/app_context.h"
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/app_context.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "device/device_events.h"
 #include "device/report_transport.h"
 

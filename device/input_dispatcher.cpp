@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 
 namespace tessel {
 

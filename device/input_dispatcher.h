@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "device/device_events.h"
-#include "device/portmux_abi.h"
+#include "abi/portmux_abi.h"
 #include "device/report_transport.h"
 
 namespace tessel {

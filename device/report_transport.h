@@ -8,7 +8,7 @@
 #include <mutex>
 #include <span>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 #include "device/command_report.h"
 #include "device/device_constants.h"
 #include "device/request_library.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <filesystem>
 
-#include "device/portmux_functions.h"
+#include "abi/portmux_functions.h"
 
 namespace tessel {
 
@@ -77,13 +77,6 @@ LibraryBinding BindRequestLibrary(const std::string& path) {
         return result;
     }
     return BindRequestLibrary(table, path);
-}
-
-std::string ProgramDirectory() {
-    std::array<char, 4096> buffer{};
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return ".";
-    return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(n))).parent_path().string();
 }
 
 }  // namespace tessel

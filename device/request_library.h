@@ -4,25 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "device/portmux_abi.h"
+#include "abi/request_table.h"
 
 namespace tessel {
-
-// The twelve exports. All must be present; the program calls only the first six.
-struct RequestLibrary {
-    PortmuxInitFn Init = nullptr;
-    PortmuxGetDeviceCountFn RequestGetDeviceCount = nullptr;
-    PortmuxWriteFn RequestWriteOne = nullptr;
-    PortmuxAsyncReadFn RequestAsyncRead = nullptr;
-    PortmuxStatusWriteFn RequestStatusWrite = nullptr;
-    PortmuxDeleteByIdFn DeleteRequestFromUnitId = nullptr;
-    PortmuxDebugFn Debug = nullptr;
-    PortmuxEndFn End = nullptr;
-    PortmuxDeleteByHandleFn DeleteRequestFromHandle = nullptr;
-    PortmuxWriteFn RequestWrite = nullptr;
-    PortmuxStatusGetFn RequestStatusGet = nullptr;
-    PortmuxStatusSetFeatureFn RequestStatusSetFeature = nullptr;
-};
 
 struct LibraryBinding {
     std::optional<RequestLibrary> library;  // set when every export resolved and Init(0) returned more than 0
@@ -38,8 +22,5 @@ LibraryBinding BindRequestLibrary(const std::string& path);
 
 // Resolves and initialises a table that is already in memory (tests, in-process libraries).
 LibraryBinding BindRequestLibrary(const RequestLibrary& table, const std::string& name);
-
-// The folder of the running executable.
-std::string ProgramDirectory();
 
 }  // namespace tessel

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text_source.h"
+#include "base/text_source.h"
 #include "config/macro_area.h"
 
 namespace {

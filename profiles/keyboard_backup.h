@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/app_context.h"
-#include "app/text_source.h"
+#include "base/app_context.h"
+#include "base/text_source.h"
 #include "config/key_entry.h"
 #include "device/report_transport.h"
 

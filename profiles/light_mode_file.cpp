@@ -1,7 +1,7 @@
 #include "profiles/light_mode_file.h"
 
-#include "app/settings_names.h"
-#include "ui/framework/ini_file.h"
+#include "base/settings_names.h"
+#include "base/ini_file.h"
 
 namespace tessel {
 namespace {

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace {

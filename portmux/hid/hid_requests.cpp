@@ -5,9 +5,9 @@
 #include <mutex>
 #include <span>
 
-#include "device/check_value.h"
-#include "device/portmux_functions.h"
-#include "device/device_constants.h"
+#include "abi/check_value.h"
+#include "abi/portmux_functions.h"
+#include "abi/keyboard_identity.h"
 #include "portmux/hid/hid_access.h"
 #include "portmux/hid/hid_constants.h"
 #include "portmux/hid/presence_monitor.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "device/portmux_abi.h"
-#include "device/request_library.h"
+#include "abi/portmux_abi.h"
+#include "abi/request_table.h"
 
 namespace tessel::hid {
 

@@ -1,5 +1,5 @@
 // The C exports of libportmux.so: the request library on hidapi for real keyboards.
-#include "device/portmux_functions.h"
+#include "abi/portmux_functions.h"
 #include "portmux/hid/hid_requests.h"
 
 #define TESSEL_PORTMUX_IMPL tessel::hid

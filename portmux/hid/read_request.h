@@ -10,7 +10,7 @@
 
 #include <hidapi.h>
 
-#include "device/portmux_abi.h"
+#include "abi/portmux_abi.h"
 #include "portmux/hid/interface_filter.h"
 
 namespace tessel::hid {

@@ -11,7 +11,7 @@
 
 #include "config/macro_area.h"
 #include "config/utf16_text.h"
-#include "portmux/sim_keyboard.h"
+#include "portmux/sim/sim_keyboard.h"
 
 namespace tessel {
 namespace {

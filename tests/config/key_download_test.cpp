@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/app_context.h"
+#include "base/app_context.h"
 #include "config/active_profile.h"
 #include "config/applied_snapshot.h"
 #include "config/config_locks.h"

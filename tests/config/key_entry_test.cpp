@@ -6,7 +6,7 @@
 #include "config/key_download.h"
 #include "config/key_entry.h"
 #include "config/key_tooltips.h"
-#include "portmux/sim_factory_matrix.h"
+#include "portmux/sim/sim_factory_matrix.h"
 #include "tests/support/fakes.h"
 
 namespace tessel {

@@ -7,7 +7,7 @@
 
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
-#include "ui/framework/ini_file.h"
+#include "base/ini_file.h"
 
 namespace tessel::datatest {
 namespace {

@@ -11,7 +11,7 @@
 #include "config/key_button_map.h"
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
-#include "ui/framework/ini_file.h"
+#include "base/ini_file.h"
 #include "ui/framework/skin_rect.h"
 
 namespace tessel::datatest {

@@ -1,7 +1,7 @@
 // Request libraries that fail to bind: one lacks the last export, one refuses to start.
 #include <cstdint>
 
-#include "device/portmux_abi.h"
+#include "abi/portmux_abi.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

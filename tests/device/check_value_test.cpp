@@ -1,4 +1,4 @@
-#include "device/check_value.h"
+#include "abi/check_value.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "device/device_events.h"
 #include "tests/support/fakes.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "portmux/sim_portmux.h"
+#include "portmux/sim/sim_portmux.h"
 
 namespace tessel {
 namespace {

@@ -1,8 +1,8 @@
-#include "portmux/sim_keyboard.h"
+#include "portmux/sim/sim_keyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "portmux/sim_portmux.h"
+#include "portmux/sim/sim_portmux.h"
 #include "tests/support/sim_link.h"
 
 namespace tessel::sim {

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 
-#include "app/app_paths.h"
+#include "base/app_paths.h"
 #include "app/command_line.h"
 #include "app/named_events.h"
 #include "tests/gui/temp_dir.h"

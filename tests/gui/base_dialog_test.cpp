@@ -5,7 +5,7 @@
 
 #include "tests/gui/temp_dir.h"
 #include "ui/framework/base_dialog.h"
-#include "ui/framework/cini_file.h"
+#include "base/cini_file.h"
 
 namespace tessel {
 namespace {

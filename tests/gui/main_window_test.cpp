@@ -8,7 +8,7 @@
 
 #include "tests/gui/temp_dir.h"
 #include "ui/main/main_window_events.h"
-#include "ui/main/private_messages.h"
+#include "ui/framework/private_messages.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/gui_user_prompt.h"
+#include "ui/framework/gui_user_prompt.h"
 #include "tests/gui/temp_dir.h"
 
 namespace tessel {

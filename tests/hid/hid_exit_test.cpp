@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 #include "device/device_constants.h"
 #include "portmux/hid/hid_requests.h"
 #include "tests/hid/hidapi_double.h"

@@ -1,7 +1,7 @@
 // The built libportmux.so, bound by path as the program binds it (over the real hidapi, so no keyboard needed).
 #include <gtest/gtest.h>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 #include "device/request_library.h"
 
 namespace tessel {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 #include "device/command_report.h"
 #include "device/command_set.h"
 #include "device/device_constants.h"

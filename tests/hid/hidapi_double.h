@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "portmux/sim_keyboard.h"
+#include "portmux/sim/sim_keyboard.h"
 
 namespace tessel::testing::hidapi_double {
 

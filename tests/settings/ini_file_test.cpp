@@ -1,4 +1,4 @@
-#include "ui/framework/ini_file.h"
+#include "base/ini_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/memory_settings_store.h"
-#include "app/settings_names.h"
+#include "base/memory_settings_store.h"
+#include "base/settings_names.h"
 #include "tests/settings/temp_folder.h"
-#include "ui/framework/language_choice.h"
-#include "ui/framework/language_table.h"
-#include "ui/framework/language_text.h"
-#include "ui/framework/language_text_source.h"
-#include "ui/framework/system_language.h"
+#include "base/language_choice.h"
+#include "base/language_table.h"
+#include "base/language_text.h"
+#include "base/language_text_source.h"
+#include "base/system_language.h"
 
 namespace tessel {
 namespace {

@@ -1,15 +1,15 @@
-#include "app/settings_store.h"
+#include "base/settings_store.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/file_settings_store.h"
-#include "app/memory_settings_store.h"
-#include "app/settings_names.h"
+#include "base/file_settings_store.h"
+#include "base/memory_settings_store.h"
+#include "base/settings_names.h"
 #include "tests/settings/temp_folder.h"
-#include "ui/framework/ini_file.h"
-#include "ui/framework/language_choice.h"
+#include "base/ini_file.h"
+#include "base/language_choice.h"
 
 namespace tessel {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/text_source.h"
-#include "app/user_prompt.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
 #include "config/key_mark_sink.h"
 
 namespace tessel::testing {

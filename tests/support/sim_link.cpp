@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "device/check_value.h"
+#include "abi/check_value.h"
 
 namespace tessel::testing {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "device/report_transport.h"
-#include "portmux/sim_portmux.h"
+#include "portmux/sim/sim_portmux.h"
 
 namespace tessel::testing {
 

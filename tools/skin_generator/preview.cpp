@@ -9,7 +9,7 @@
 #include "tools/skin_generator/control_painter.h"
 #include "tools/skin_generator/skin_layout.h"
 #include "tools/skin_generator/skin_style.h"
-#include "ui/framework/ini_file.h"
+#include "base/ini_file.h"
 
 namespace tessel::skingen {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/framework/ini_file.h"
+#include "base/ini_file.h"
 #include "ui/framework/skin_rect.h"
 
 namespace tessel::skingen {

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <string>
 
-#include "ui/framework/cini_file.h"
+#include "base/cini_file.h"
 
 namespace tessel {
 

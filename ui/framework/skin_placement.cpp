@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "ui/framework/cini_file.h"
+#include "base/cini_file.h"
 #include "ui/framework/picture_file.h"
 #include "ui/framework/png_button.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/main/private_messages.h"
+#include "ui/framework/private_messages.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -19,8 +19,7 @@ void MainWindowEvents::GKeyBankChanged(bool) {
 }
 
 void MainWindowEvents::LightingChangedOnKeyboard() {
-    if (Closing()) return;
-    QMetaObject::invokeMethod(&window_, [w = &window_] { w->StartLightingRereadTimer(); }, Qt::QueuedConnection);
+    // The window does not show the lighting yet, so there is nothing to read again.
 }
 
 void MainWindowEvents::ShowTransferIcon(bool transferring) {

@@ -10,11 +10,11 @@
 #include <future>
 #include <vector>
 
-#include "ui/framework/about_box.h"
+#include "ui/framework/about_dlg.h"
 #include "ui/framework/program_icons.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/framework/web_links.h"
-#include "ui/main/private_messages.h"
+#include "ui/framework/private_messages.h"
 
 namespace tessel {
 
@@ -100,11 +100,13 @@ intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, int
         case PrivateMessage::Init: OnInit(); break;
         case PrivateMessage::Open: OpenWindow(); break;
         case PrivateMessage::Kill: ExitSequence(); break;
-        case PrivateMessage::Prof: OnKeyboardAttached(); break;
         case PrivateMessage::KeyboardRemoved: OnKeyboardRemoved(); break;
-        case PrivateMessage::Led: OnGKeyBankChanged(); break;
         case PrivateMessage::Lang: OnLanguage(static_cast<int>(secondParam)); break;
-        case PrivateMessage::SliderMoved: OnSliderMoved(static_cast<int>(firstParam), static_cast<int>(secondParam)); break;
+        case PrivateMessage::Prof:
+        case PrivateMessage::Led:
+        case PrivateMessage::SliderMoved:
+            // The window shows neither keys nor lighting yet: nothing to refresh.
+            break;
     }
     return 0;
 }
@@ -114,7 +116,6 @@ void CTesselDlg::SetTrayState(int kind, int icon) { trayIcon_.SetTrayState(kind,
 // The end of initialisation: the notification icon, the profile menu, the tray-ready mark, and hidden.
 void CTesselDlg::OnInit() {
     trayIcon_.Create(this, QString::fromStdString(Text("KEYBOARD_TRAY_DESC")), kIconNoKeyboard, kTrayIconId);
-    BuildProfileMenu();
     SetTrayReady(true);
     hide();
     emit TrayReady();
@@ -134,22 +135,6 @@ void CTesselDlg::OnLanguage(int languageIndex) {
         b->SetTextStyle(true, kTextFontSize, QString::fromLatin1(kTextFont), kTextNormal, kTextHover, kTextPressed,
                         kTextDisabled, kTextChecked);
     }
-}
-
-// Filled by the keyboard and profile parts of the window.
-void CTesselDlg::OnKeyboardAttached() {}
-void CTesselDlg::OnGKeyBankChanged() {}
-void CTesselDlg::OnSliderMoved(int, int) {}
-void CTesselDlg::BuildProfileMenu() {}
-void CTesselDlg::FreeConfiguration() {}
-void CTesselDlg::ResetWorkingConfiguration() {}
-void CTesselDlg::InitialiseLightingAndKeyViews() {}
-void CTesselDlg::FillColourPickers() {}
-void CTesselDlg::OnLightingRereadTimer() {}
-void CTesselDlg::ReloadLightingTexts() {}
-
-void CTesselDlg::StartLightingRereadTimer() {
-    QTimer::singleShot(0, this, [this] { OnLightingRereadTimer(); });
 }
 
 void CTesselDlg::OnKeyboardRemoved() {
@@ -255,9 +240,8 @@ void CTesselDlg::ChangeLanguage(int languageIndex) {
     RefreshTexts();
 }
 
-// The texts the relabel message does not cover: the lighting names, the tray tooltip, the whole window.
+// The texts the relabel message does not cover: the tray tooltip and the whole window.
 void CTesselDlg::RefreshTexts() {
-    ReloadLightingTexts();
     trayIcon_.SetTip(QString::fromStdString(Text("KEYBOARD_TRAY_DESC")));
     update();
 }
@@ -294,7 +278,6 @@ bool CTesselDlg::ExitSequence() {
     if (services_.releaseInstanceResources) services_.releaseInstanceResources();
     trayIcon_.Delete();
     SetChangesPending(false);
-    FreeConfiguration();
     ReleaseSkin();
     emit ExitFinished();
     return true;

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/app_context.h"
-#include "app/app_paths.h"
-#include "app/text_source.h"
-#include "app/user_prompt.h"
-#include "ui/framework/about_box.h"
+#include "base/app_context.h"
+#include "base/app_paths.h"
+#include "base/text_source.h"
+#include "base/user_prompt.h"
+#include "ui/framework/about_dlg.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/tray_icon.h"
@@ -106,13 +106,6 @@ public:
     void OpenHelp();
     // A language command: stores the language and relabels every window in it.
     void ChangeLanguage(int languageIndex);
-    // A lighting change on the keyboard: re-read the lighting soon, on the window thread (timer 1051).
-    void StartLightingRereadTimer();
-
-    // Start-up steps that the keyboard map, configuration and lighting parts fill.
-    void ResetWorkingConfiguration();
-    void InitialiseLightingAndKeyViews();
-    void FillColourPickers();
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     CAboutDlg* AboutBox() const { return aboutBox_; }
@@ -144,16 +137,8 @@ private:
     void ShowAboutBox();
     void OpenSkinLink();
     void OpenAddress(const char* address);
-    // Handlers that the keyboard, lighting and editor parts fill.
-    void OnKeyboardAttached();
     void OnKeyboardRemoved();
-    void OnGKeyBankChanged();
-    void OnSliderMoved(int controlId, int position);
-    void OnLightingRereadTimer();
     void RefreshTexts();
-    void ReloadLightingTexts();
-    void BuildProfileMenu();
-    void FreeConfiguration();
     bool AskSubDialogsToClose();
     QString LangText(std::string_view key, int languageIndex) const;
 
