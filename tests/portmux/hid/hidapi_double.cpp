@@ -1,4 +1,4 @@
-#include "tests/hid/hidapi_double.h"
+#include "tests/portmux/hid/hidapi_double.h"
 
 #include <hidapi.h>
 

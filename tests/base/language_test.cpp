@@ -4,7 +4,7 @@
 
 #include "base/memory_settings_store.h"
 #include "base/settings_names.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "base/language_choice.h"
 #include "base/language_table.h"
 #include "base/language_text.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/single_instance.h"
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 
 namespace tessel {
 namespace {

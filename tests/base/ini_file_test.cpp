@@ -6,7 +6,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/file_size_limit.h"
 
 namespace tessel {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/main/main_window_events.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/tessel_dlg.h"

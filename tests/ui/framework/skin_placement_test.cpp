@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <climits>
 
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/framework/skin_rect.h"

@@ -6,7 +6,7 @@
 #include "base/app_paths.h"
 #include "app/command_line.h"
 #include "app/named_events.h"
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/framework/web_links.h"
 
 namespace tessel {

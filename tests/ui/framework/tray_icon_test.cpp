@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <thread>
 
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/framework/tray_icon.h"
 #include "ui/framework/tray_icon_state.h"
 

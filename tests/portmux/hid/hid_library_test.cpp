@@ -16,7 +16,7 @@
 #include "device/device_constants.h"
 #include "device/report_transport.h"
 #include "portmux/hid/hid_requests.h"
-#include "tests/hid/hidapi_double.h"
+#include "tests/portmux/hid/hidapi_double.h"
 
 namespace tessel {
 namespace {

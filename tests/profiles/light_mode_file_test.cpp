@@ -5,7 +5,7 @@
 
 #include "profiles/light_mode_values.h"
 #include "profiles/user_colour_files.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ui/framework/gui_user_prompt.h"
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 
 namespace tessel {
 namespace {

@@ -7,7 +7,7 @@
 #include "base/file_settings_store.h"
 #include "base/memory_settings_store.h"
 #include "base/settings_names.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "base/ini_file.h"
 #include "base/language_choice.h"
 

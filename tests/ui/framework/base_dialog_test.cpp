@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/framework/base_dialog.h"
 #include "base/cini_file.h"
 

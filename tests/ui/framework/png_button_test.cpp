@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "tests/gui/temp_dir.h"
+#include "tests/support/qt_temp_dir.h"
 #include "ui/framework/png_button.h"
 
 namespace tessel {

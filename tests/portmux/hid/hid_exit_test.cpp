@@ -12,7 +12,7 @@
 #include "abi/check_value.h"
 #include "device/device_constants.h"
 #include "portmux/hid/hid_requests.h"
-#include "tests/hid/hidapi_double.h"
+#include "tests/portmux/hid/hidapi_double.h"
 
 namespace tessel {
 namespace {
