@@ -60,8 +60,8 @@ uint32_t ComputeCheckValue(std::span<const uint8_t> selector, uint32_t callbackW
     return sum;
 }
 
-bool CheckValueMatches(const void* selector, const void* callback, uint32_t tag, const uint8_t* data,
-                       uint32_t length, uint32_t check) {
+bool CheckValueMatches(const void* selector, const void* callback, uint32_t tag, const uint8_t* data, uint32_t length,
+                       uint32_t check) {
     if (selector == nullptr || (length > 0 && data == nullptr)) return false;
     const std::span<const uint8_t> selectorBytes(static_cast<const uint8_t*>(selector), kSelectorSize);
     return ComputeCheckValue(selectorBytes, CallbackWord(callback), tag, {data, length}) == check;

@@ -27,8 +27,8 @@ uint32_t ComputeCheckValue(std::span<const uint8_t> selector, uint32_t callbackW
 
 // What a request library checks of every request: a selector is given, data is given whenever length is not 0,
 // and check equals the check value over the selector, the callback word, the tag word and the data.
-bool CheckValueMatches(const void* selector, const void* callback, uint32_t tag, const uint8_t* data,
-                       uint32_t length, uint32_t check);
+bool CheckValueMatches(const void* selector, const void* callback, uint32_t tag, const uint8_t* data, uint32_t length,
+                       uint32_t check);
 
 // The callback word is the low 32 bits of the callback's address; 0 without a callback.
 uint32_t CallbackWord(const void* callback);

@@ -5,32 +5,32 @@
 
 #include "abi/portmux_abi.h"
 
-#define TESSEL_PORTMUX_FUNCTIONS(X)                                                                          \
-    X(Init, (int flags), (flags))                                                                            \
-    X(RequestGetDeviceCount, (const void* selector, uint32_t a, uint32_t b, uint32_t check, uint32_t* idSlot), \
-      (selector, a, b, check, idSlot))                                                                       \
-    X(RequestWriteOne,                                                                                       \
-      (const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length, uint32_t check,   \
-       uint32_t* idSlot),                                                                                    \
-      (selector, a, b, data, length, check, idSlot))                                                         \
-    X(RequestAsyncRead, (const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check, uint32_t* idSlot), \
-      (selector, cb, tag, check, idSlot))                                                                    \
-    X(RequestStatusWrite,                                                                                    \
-      (const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data, uint32_t length,         \
-       uint32_t check, uint32_t* idSlot),                                                                    \
-      (selector, cb, tag, data, length, check, idSlot))                                                      \
-    X(DeleteRequestFromUnitId, (uint32_t id), (id))                                                          \
-    X(Debug, (int level), (level))                                                                           \
-    X(End, (), ())                                                                                           \
-    X(DeleteRequestFromHandle, (void* handle), (handle))                                                     \
-    X(RequestWrite,                                                                                          \
-      (const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length, uint32_t check,   \
-       uint32_t* idSlot),                                                                                    \
-      (selector, a, b, data, length, check, idSlot))                                                         \
-    X(RequestStatusGet, (const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check, uint32_t* idSlot), \
-      (selector, cb, tag, check, idSlot))                                                                    \
-    X(RequestStatusSetFeature,                                                                               \
-      (const void* selector, const uint8_t* data, uint32_t length, uint32_t check, uint32_t* idSlot),        \
+#define TESSEL_PORTMUX_FUNCTIONS(X)                                                                                  \
+    X(Init, (int flags), (flags))                                                                                    \
+    X(RequestGetDeviceCount, (const void* selector, uint32_t a, uint32_t b, uint32_t check, uint32_t* idSlot),       \
+      (selector, a, b, check, idSlot))                                                                               \
+    X(RequestWriteOne,                                                                                               \
+      (const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length, uint32_t check,           \
+       uint32_t* idSlot),                                                                                            \
+      (selector, a, b, data, length, check, idSlot))                                                                 \
+    X(RequestAsyncRead, (const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check, uint32_t* idSlot),  \
+      (selector, cb, tag, check, idSlot))                                                                            \
+    X(RequestStatusWrite,                                                                                            \
+      (const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data, uint32_t length, uint32_t check, \
+       uint32_t* idSlot),                                                                                            \
+      (selector, cb, tag, data, length, check, idSlot))                                                              \
+    X(DeleteRequestFromUnitId, (uint32_t id), (id))                                                                  \
+    X(Debug, (int level), (level))                                                                                   \
+    X(End, (), ())                                                                                                   \
+    X(DeleteRequestFromHandle, (void* handle), (handle))                                                             \
+    X(RequestWrite,                                                                                                  \
+      (const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length, uint32_t check,           \
+       uint32_t* idSlot),                                                                                            \
+      (selector, a, b, data, length, check, idSlot))                                                                 \
+    X(RequestStatusGet, (const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check, uint32_t* idSlot),  \
+      (selector, cb, tag, check, idSlot))                                                                            \
+    X(RequestStatusSetFeature,                                                                                       \
+      (const void* selector, const uint8_t* data, uint32_t length, uint32_t check, uint32_t* idSlot),                \
       (selector, data, length, check, idSlot))
 
 // Defines the C exports of a request library (a shared object built with hidden visibility), each forwarding

@@ -5,10 +5,10 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
 
 namespace tessel {
 
@@ -31,7 +30,7 @@ constexpr int kClientReadTimeoutMs = 2000;
 constexpr int kConnectRetryMs = 50;
 
 bool IsPrivateFolderOfMine(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
@@ -43,7 +42,7 @@ QByteArray RequestLetters(InstanceRequest request) {
 // True when the process at the other end of the socket runs as this user.
 bool PeerIsSameUser(qintptr descriptor) {
 #ifdef SO_PEERCRED
-    struct ucred cred{};
+    struct ucred cred {};
     socklen_t length = sizeof cred;
     if (getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
     return cred.uid == geteuid();
@@ -142,8 +141,10 @@ void SingleInstance::OnReadable(QLocalSocket* socket) {
     if (socket->bytesAvailable() < kRequestBytes) return;
     const QByteArray letters = socket->read(kRequestBytes);
     std::optional<InstanceRequest> request;
-    if (letters == "OPEN") request = InstanceRequest::Open;
-    else if (letters == "KILL") request = InstanceRequest::Kill;
+    if (letters == "OPEN")
+        request = InstanceRequest::Open;
+    else if (letters == "KILL")
+        request = InstanceRequest::Kill;
     if (!request) {
         socket->abort();
         return;

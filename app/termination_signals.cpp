@@ -50,8 +50,7 @@ bool TerminationSignals::Install(std::function<void()> onSignal) {
 
 void TerminationSignals::OnReadable() {
     char buffer[64];
-    while (read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (read(g_signalPipe[0], buffer, sizeof buffer) > 0) {}
     if (onSignal_) onSignal_();
 }
 

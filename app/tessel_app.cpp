@@ -12,21 +12,21 @@
 
 #include "app/companion.h"
 #include "app/fatal_error.h"
-#include "base/file_settings_store.h"
-#include "ui/framework/gui_user_prompt.h"
 #include "app/single_instance.h"
 #include "app/termination_signals.h"
-#include "device/device_presence.h"
-#include "device/input_dispatcher.h"
-#include "device/report_transport.h"
-#include "device/request_library.h"
-#include "base/settings_names.h"
+#include "base/file_settings_store.h"
 #include "base/language_choice.h"
 #include "base/language_table.h"
 #include "base/language_text.h"
 #include "base/language_text_source.h"
-#include "ui/main/main_window_events.h"
+#include "base/settings_names.h"
+#include "device/device_presence.h"
+#include "device/input_dispatcher.h"
+#include "device/report_transport.h"
+#include "device/request_library.h"
+#include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
+#include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -155,8 +155,8 @@ std::string TesselApp::InitialiseMainWindow() {
         WriteRegistryNumber(*store, names::kLanguageIdValue, LanguageIdOfIndex(index));
     };
     window_ = std::make_unique<CTesselDlg>(std::move(services));
-    QObject::connect(window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(window_.get(), &CTesselDlg::TrayReady, qApp, [this] { SignalReadyToWatcher(); });
 
     // The skinned base gives the window its background, shape and size.
@@ -215,7 +215,8 @@ void TesselApp::SignalReadyToWatcher() {
     const long fd = std::strtol(fdText, &end, 10);
     if (*end != '\0' || fd < 3 || fd > 1024) return;
     const char ready = 'R';
-    if (write(static_cast<int>(fd), &ready, 1) < 0) { /* the watcher has gone; nothing to do */ }
+    if (write(static_cast<int>(fd), &ready, 1) < 0) { /* the watcher has gone; nothing to do */
+    }
     close(static_cast<int>(fd));
     unsetenv("TESSEL_READY_FD");
 }

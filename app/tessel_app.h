@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/app_context.h"
-#include "base/app_paths.h"
 #include "app/command_line.h"
 #include "app/named_events.h"
+#include "base/app_context.h"
+#include "base/app_paths.h"
 
 namespace tessel {
 

@@ -8,16 +8,16 @@
 namespace tessel {
 
 struct FixedPaths {
-    std::filesystem::path programDir;        // folder of the running executable
-    std::filesystem::path helpDir;           // "Help" beside the program
-    std::filesystem::path mainSkinFile;      // "Skins/Main.ini"
-    std::filesystem::path skinDir;           // "Skins", the folder of the main window's pictures
+    std::filesystem::path programDir;            // folder of the running executable
+    std::filesystem::path helpDir;               // "Help" beside the program
+    std::filesystem::path mainSkinFile;          // "Skins/Main.ini"
+    std::filesystem::path skinDir;               // "Skins", the folder of the main window's pictures
     std::filesystem::path colourTemplatePrefix;  // "Skins/UserDengColor_", prefix of the light-mode template
-    std::filesystem::path profileSkinFile;   // "Skins/Profile.ini"
+    std::filesystem::path profileSkinFile;       // "Skins/Profile.ini"
     std::filesystem::path profileSkinDir;
-    std::filesystem::path updateSkinFile;    // "Skins/UpdateDlg.ini"
+    std::filesystem::path updateSkinFile;  // "Skins/UpdateDlg.ini"
     std::filesystem::path updateSkinDir;
-    std::filesystem::path compositeSkinFile; // "Skins/Composite.ini"
+    std::filesystem::path compositeSkinFile;  // "Skins/Composite.ini"
     std::filesystem::path compositeSkinDir;
     std::filesystem::path packageDir;        // "Package", the updater programs
     std::filesystem::path companionProgram;  // the companion started at every start

@@ -11,8 +11,8 @@ void CIniFile::SetFileName(std::string fileName) {
 
 std::optional<std::string> CIniFile::GetString(std::string_view section, std::string_view key,
                                                std::string_view defaultValue) const {
-    std::string value = fileName_.empty() ? std::string(defaultValue)
-                                          : ReadIniString(fileName_, section, key, defaultValue);
+    std::string value =
+        fileName_.empty() ? std::string(defaultValue) : ReadIniString(fileName_, section, key, defaultValue);
     if (value.size() > kValueBuffer - 1) value.resize(kValueBuffer - 1);
     if (value.empty()) return std::nullopt;
     return value;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "base/settings_names.h"
 #include "base/ini_file.h"
+#include "base/settings_names.h"
 
 namespace tessel {
 namespace {
@@ -104,15 +104,13 @@ std::string EncodeSettingName(std::string_view name) {
 
 std::string EncodeSettingValue(const SettingValue& value) {
     switch (value.type) {
-    case SettingValue::Type::Number: {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value.number));
-        return std::string(kNumberPrefix) + text;
-    }
-    case SettingValue::Type::String:
-        return std::string(kStringPrefix) + EscapeText(value.text);
-    case SettingValue::Type::Other:
-        break;
+        case SettingValue::Type::Number: {
+            char text[16];
+            std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value.number));
+            return std::string(kNumberPrefix) + text;
+        }
+        case SettingValue::Type::String: return std::string(kStringPrefix) + EscapeText(value.text);
+        case SettingValue::Type::Other: break;
     }
     return EscapeText(value.text);
 }
@@ -173,8 +171,6 @@ fs::path SettingsFilePath(const char* xdgConfigHome, const char* home) {
     return configHome / names::kSettingsFolderName / names::kSettingsFileName;
 }
 
-fs::path DefaultSettingsFilePath() {
-    return SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-}
+fs::path DefaultSettingsFilePath() { return SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
 
 }  // namespace tessel

@@ -183,8 +183,7 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
     return ParseLeadingInt(*value).value_or(defaultValue);
 }
 
-bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value) {
+bool WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
     if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) {
         return false;
     }
@@ -198,7 +197,7 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
     const std::string keyName = SpellingInFile(loaded.ini, sectionName, key);
     const std::string valueText(value);
     if (loaded.ini.SetValue(sectionName.c_str(), keyName.c_str(), valueText.c_str(), /*comment=*/nullptr,
-                           /*replace=*/true) < 0) {
+                            /*replace=*/true) < 0) {
         return false;
     }
     std::string content;

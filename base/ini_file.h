@@ -22,8 +22,7 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
 // not exist; the rest of the file is kept. The file is replaced through a temporary file, so a failed write
 // leaves it as it was. False on failure, and for names or values that cannot be stored in an INI line (an empty
 // name, a line break, "]" in a section name, "=" in a key name).
-bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value);
+bool WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 
 // The keys of section in file order; empty when the file or the section is missing.
 std::vector<std::string> ReadIniKeys(const std::string& path, std::string_view section);

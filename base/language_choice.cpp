@@ -1,7 +1,7 @@
 #include "base/language_choice.h"
 
-#include "base/settings_names.h"
 #include "base/language_table.h"
+#include "base/settings_names.h"
 #include "base/system_language.h"
 
 namespace tessel {

@@ -1,16 +1,15 @@
 #include "base/language_text.h"
 
-#include "base/settings_names.h"
 #include "base/ini_file.h"
 #include "base/language_table.h"
+#include "base/settings_names.h"
 
 namespace tessel {
 namespace {
 
-std::string LoadFromSection(const std::filesystem::path& programFolder, std::string_view section,
-                            std::string_view key, int languageIndex) {
-    return ReadIniString(LanguageFilePath(programFolder, languageIndex).string(), section, key,
-                         names::kMissingText);
+std::string LoadFromSection(const std::filesystem::path& programFolder, std::string_view section, std::string_view key,
+                            int languageIndex) {
+    return ReadIniString(LanguageFilePath(programFolder, languageIndex).string(), section, key, names::kMissingText);
 }
 
 }  // namespace
@@ -34,12 +33,9 @@ std::string LoadLangMode(const std::filesystem::path& programFolder, std::string
 std::string LoadLangSection(const std::filesystem::path& programFolder, TextSection section, std::string_view key,
                             int languageIndex) {
     switch (section) {
-    case TextSection::Light:
-        return LoadLangLight(programFolder, key, languageIndex);
-    case TextSection::Mode:
-        return LoadLangMode(programFolder, key, languageIndex);
-    case TextSection::Text:
-        break;
+        case TextSection::Light: return LoadLangLight(programFolder, key, languageIndex);
+        case TextSection::Mode: return LoadLangMode(programFolder, key, languageIndex);
+        case TextSection::Text: break;
     }
     return LoadLangText(programFolder, key, languageIndex);
 }

@@ -17,8 +17,7 @@ public:
 
     // store must outlive this object. systemLanguage gives the system language id while none is stored; by
     // default the locale's (SystemLanguageId).
-    LanguageTextSource(SettingsStore& store, std::filesystem::path programFolder,
-                       SystemLanguage systemLanguage = {});
+    LanguageTextSource(SettingsStore& store, std::filesystem::path programFolder, SystemLanguage systemLanguage = {});
 
     std::string Lookup(TextSection section, std::string_view key) const override;
 

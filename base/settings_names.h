@@ -60,10 +60,10 @@ inline constexpr int kLightModeTemplateNumber = 3;
 inline constexpr std::string_view kPresentModeSection = "PRESENTMODE";  // key "mode": current user mode
 inline constexpr std::string_view kPresentModeKey = "mode";
 inline constexpr std::string_view kModeNameSection = "MODENAME";  // keys "0".."3": mode names
-inline constexpr std::string_view kModeSectionPrefix = "Mode";     // "Mode0".."Mode3": one mode's tools and keys
-inline constexpr std::string_view kToolKey = "tool";               // painting tool number
-inline constexpr std::string_view kBaseColourKey = "jcolor";       // base colour "r,g,b"
-inline constexpr std::string_view kUserColourKey = "color";        // user colour "r,g,b"
+inline constexpr std::string_view kModeSectionPrefix = "Mode";    // "Mode0".."Mode3": one mode's tools and keys
+inline constexpr std::string_view kToolKey = "tool";              // painting tool number
+inline constexpr std::string_view kBaseColourKey = "jcolor";      // base colour "r,g,b"
+inline constexpr std::string_view kUserColourKey = "color";       // user colour "r,g,b"
 // Key colour of a key never painted: red, flag set.
 inline constexpr std::string_view kDefaultKeyColour = "255,0,0,1";
 

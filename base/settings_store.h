@@ -13,7 +13,7 @@ struct SettingValue {
     enum class Type {
         Number,  // 32-bit number
         String,
-        Other,   // a value the program does not write (kept so that "another type" stays detectable)
+        Other,  // a value the program does not write (kept so that "another type" stays detectable)
     };
     Type type = Type::String;
     uint32_t number = 0;  // for Number
@@ -45,8 +45,7 @@ bool WriteRegistryNumber(SettingsStore& store, std::string_view name, uint32_t v
 // ---- The application profile section ("PROFILES"); all values are strings ----
 
 // The string stored under entry; defaultValue ("0" unless given) when it is missing or not a string.
-std::string GetProfileString(const SettingsStore& store, std::string_view entry,
-                             std::string_view defaultValue = "0");
+std::string GetProfileString(const SettingsStore& store, std::string_view entry, std::string_view defaultValue = "0");
 bool WriteProfileString(SettingsStore& store, std::string_view entry, std::string_view value);
 // A number written as decimal text.
 bool WriteProfileNumber(SettingsStore& store, std::string_view entry, int value);

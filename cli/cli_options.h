@@ -10,8 +10,8 @@ namespace tessel::cli {
 struct Options {
     bool simulate = false;  // use the simulated keyboard beside the program
     bool help = false;
-    bool json = false;      // dump: machine-readable output
-    std::string command;    // info, profile, backup, restore, check, dump
+    bool json = false;    // dump: machine-readable output
+    std::string command;  // info, profile, backup, restore, check, dump
     std::vector<std::string> arguments;
 };
 

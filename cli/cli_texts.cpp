@@ -20,8 +20,7 @@ constexpr std::array<BuiltIn, 6> kBuiltInTexts{{
      "The keyboard's default key layout could not be read; key assignments may not show correctly."},
     {"PROFILE_FORMAT_ERROR", "%s is not a valid configuration file."},
     {"MAIN_PROMPT_INPORT", "The configuration could not be imported."},
-    {"EXTRA_PROFILE_SPACE_TIGHT",
-     "The keyboard's memory is nearly full: the macros were stored without their names."},
+    {"EXTRA_PROFILE_SPACE_TIGHT", "The keyboard's memory is nearly full: the macros were stored without their names."},
     {"EXTRA_MACRO_TOO_LONG", "The macros do not fit in the keyboard's memory. Nothing was sent."},
     {"MACRO_NEW_PREFIX", "Macro "},
 }};

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/settings_store.h"
 #include "base/language_text_source.h"
+#include "base/settings_store.h"
 
 namespace tessel::cli {
 

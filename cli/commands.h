@@ -3,8 +3,8 @@
 
 #include <iosfwd>
 
-#include "cli/cli_options.h"
 #include "base/text_source.h"
+#include "cli/cli_options.h"
 #include "cli/console_prompt.h"
 
 namespace tessel::cli {

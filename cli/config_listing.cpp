@@ -45,7 +45,10 @@ std::string MacroNameOf(const ConfigurationSet& set, uint32_t id) {
 void Describe(KeyAssignment& a, const ConfigurationSet& set, int index, const TextSource& texts) {
     const KeyRecord& r = a.raw;
     switch (r.kind) {
-        case KindDisabled: a.kind = "disabled"; a.detail = "does nothing"; break;
+        case KindDisabled:
+            a.kind = "disabled";
+            a.detail = "does nothing";
+            break;
         case KindKey:
             a.kind = "key";
             a.detail = r.value <= 0xFFFF ? KeyName(static_cast<uint16_t>(r.value), texts) : Hex(r.value, 3);
@@ -58,7 +61,10 @@ void Describe(KeyAssignment& a, const ConfigurationSet& set, int index, const Te
             a.kind = "macro";
             a.detail = MacroNameOf(set, r.value) + " (id " + std::to_string(r.value) + ")";
             break;
-        case KindStopMacro: a.kind = "stop-macro"; a.detail = "stops the playing macro"; break;
+        case KindStopMacro:
+            a.kind = "stop-macro";
+            a.detail = "stops the playing macro";
+            break;
         case KindText:
             a.kind = "text";
             a.detail = Utf16ToUtf8(set.keyPaths[static_cast<std::size_t>(index)].text);
@@ -76,9 +82,7 @@ void Describe(KeyAssignment& a, const ConfigurationSet& set, int index, const Te
                        (name.empty() || name == kMissingText ? "" : ": " + name);
             break;
         }
-        default:
-            a.kind = "unknown";
-            a.detail = "kind " + std::to_string(r.kind) + ", value " + std::to_string(r.value);
+        default: a.kind = "unknown"; a.detail = "kind " + std::to_string(r.kind) + ", value " + std::to_string(r.value);
     }
 }
 

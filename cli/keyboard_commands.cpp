@@ -43,7 +43,9 @@ bool ReadLightingRecords(DeviceLink& link, std::array<LightingState, kProfileCou
         std::array<uint8_t, kLightingReadSize> bytes{};
         ok = ReadLighting(link, bytes, kLightingRecordSize, static_cast<uint16_t>(p * kLightingRecordSize)) ==
              kResultDone;
-        if (ok) states[p] = DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>(bytes.data(), kLightingRecordSize));
+        if (ok)
+            states[p] =
+                DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>(bytes.data(), kLightingRecordSize));
     }
     return EndUpdate(link) == kResultDone && ok;
 }
@@ -74,10 +76,9 @@ int RunInfo(CommandEnv& env) {
     for (int p = 0; p < kProfileCount; ++p) {
         const LightingState& s = lighting[p];
         env.out << "Profile " << p << ": effect " << s.effect << " (" << EffectName(env.texts, s.effect) << ")"
-                << ", brightness " << s.brightness << ", speed " << s.speed << ", direction "
-                << s.direction << ", colours " << ColourText(s.primary)
-                << (s.multicolour ? " (multicolour)" : "") << " " << ColourText(s.second)
-                << (s.secondMulticolour ? " (multicolour)" : "") << " " << ColourText(s.third)
+                << ", brightness " << s.brightness << ", speed " << s.speed << ", direction " << s.direction
+                << ", colours " << ColourText(s.primary) << (s.multicolour ? " (multicolour)" : "") << " "
+                << ColourText(s.second) << (s.secondMulticolour ? " (multicolour)" : "") << " " << ColourText(s.third)
                 << (s.thirdMulticolour ? " (multicolour)" : "") << ", key colour mode " << s.userMode
                 << ", report rate " << s.reportRate << '\n';
     }

@@ -9,8 +9,7 @@ namespace {
 
 // The layout header a new image carries: its tag, the size of the layout header plus the key table, the block
 // shape (4 blocks of 512 records), the keyboard's identity and a format word. Never read back.
-constexpr std::array<uint32_t, 8> kLayoutWords{0x0020484B, 0x00008020, 0x02000004, 0,
-                                               0x672E0C45, 0x000E1C4F, 0, 0};
+constexpr std::array<uint32_t, 8> kLayoutWords{0x0020484B, 0x00008020, 0x02000004, 0, 0x672E0C45, 0x000E1C4F, 0, 0};
 
 constexpr uint16_t kGKeyIdentityBankA = 0x0301;
 constexpr uint16_t kGKeyIdentityBankB = 0x1301;

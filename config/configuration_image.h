@@ -15,21 +15,21 @@ namespace tessel {
 
 static_assert(std::endian::native == std::endian::little, "the image's byte form is the host's");
 
-inline constexpr int kProfileBlockCount = 4;       // blocks 0..2: the keyboard's profiles; 3 carried along
+inline constexpr int kProfileBlockCount = 4;  // blocks 0..2: the keyboard's profiles; 3 carried along
 inline constexpr int kRecordsPerBlock = 512;
 inline constexpr int kKeyRecordTotal = kProfileBlockCount * kRecordsPerBlock;  // 2048
-inline constexpr int kKeyRecordsPerBlockForKeys = 256;  // records 0..255 belong to keys
-inline constexpr int kGKeyRecordFirst = 256;            // records 256..273: the 18 G-key slots
+inline constexpr int kKeyRecordsPerBlockForKeys = 256;                         // records 0..255 belong to keys
+inline constexpr int kGKeyRecordFirst = 256;                                   // records 256..273: the 18 G-key slots
 inline constexpr int kGKeySlotCount = 18;
 inline constexpr int kGKeysPerBank = 9;
 
-inline constexpr std::size_t kImageSize = 32832;         // 0x8040
+inline constexpr std::size_t kImageSize = 32832;  // 0x8040
 inline constexpr std::size_t kImageHeaderSize = 32;
-inline constexpr std::size_t kMacroRecordSize = 16512;   // 0x4080
+inline constexpr std::size_t kMacroRecordSize = 16512;  // 0x4080
 inline constexpr int kMaxMacros = 100;
 inline constexpr int kMaxMacroSteps = 2000;
-inline constexpr int kMacroNameChars = 250;               // the name field, terminator included
-inline constexpr int kMaxMacroNameLength = 249;           // characters before the terminator
+inline constexpr int kMacroNameChars = 250;      // the name field, terminator included
+inline constexpr int kMaxMacroNameLength = 249;  // characters before the terminator
 
 // Header fields.
 inline constexpr uint16_t kImageMagic = 0x4446;
@@ -54,18 +54,18 @@ inline constexpr std::size_t kHeaderChecksum = 0x1F;
 enum KeyFunctionKind : uint16_t {
     KindDefault = 0,
     KindDisabled = 1,
-    KindKey = 2,        // value: key code to send
-    KindProgram = 3,    // value: string offset in files; the string is the record's key path
-    KindMacro = 4,      // value: macro id; aux: play count
+    KindKey = 2,      // value: key code to send
+    KindProgram = 3,  // value: string offset in files; the string is the record's key path
+    KindMacro = 4,    // value: macro id; aux: play count
     KindStopMacro = 5,
-    KindText = 6,       // value: string offset in files; the string is the record's key path
-    KindMedia = 7,      // value: index into MediaFunctionList
-    KindFunction = 8,   // value: device function index 0..10
+    KindText = 6,      // value: string offset in files; the string is the record's key path
+    KindMedia = 7,     // value: index into MediaFunctionList
+    KindFunction = 8,  // value: device function index 0..10
 };
 
 struct KeyRecord {
     uint16_t kind = 0;
-    uint16_t aux = 0;         // G-key identity on G-key records; play count of a macro assignment
+    uint16_t aux = 0;  // G-key identity on G-key records; play count of a macro assignment
     uint32_t value = 0;
     uint32_t switchFlag = 0;  // switch-mode flag of the key
     uint32_t reserved = 0;
@@ -75,9 +75,9 @@ struct KeyRecord {
 static_assert(sizeof(KeyRecord) == 16);
 
 struct MacroStep {
-    uint32_t delay = 0;    // milliseconds after this step, before the next one
+    uint32_t delay = 0;  // milliseconds after this step, before the next one
     uint16_t keyCode = 0;
-    uint16_t action = 0;   // 0 press, 1 release
+    uint16_t action = 0;  // 0 press, 1 release
 };
 static_assert(sizeof(MacroStep) == 8);
 
@@ -88,10 +88,10 @@ struct MacroRecord {
     char16_t name[kMacroNameChars] = {};  // zero-terminated
     uint8_t playCount = 1;                // 1..255
     uint8_t reserved0 = 0;
-    uint16_t isNew = 0;                   // 1 while created in an editor and not yet applied
+    uint16_t isNew = 0;  // 1 while created in an editor and not yet applied
     uint16_t reserved1 = 0;
-    uint16_t macroId = 0;                 // 1..100, unique within the set
-    uint16_t stepCount = 0;               // 0..2000
+    uint16_t macroId = 0;    // 1..100, unique within the set
+    uint16_t stepCount = 0;  // 0..2000
     uint16_t reserved2 = 0;
     MacroStep steps[kMaxMacroSteps] = {};
 };
@@ -106,7 +106,9 @@ struct ConfigImage {
     std::array<uint32_t, 8> layoutHeader{};
     std::array<KeyRecord, kKeyRecordTotal> keyTable{};
 
-    KeyRecord& Record(int block, int record) { return keyTable[static_cast<std::size_t>(block * kRecordsPerBlock + record)]; }
+    KeyRecord& Record(int block, int record) {
+        return keyTable[static_cast<std::size_t>(block * kRecordsPerBlock + record)];
+    }
     const KeyRecord& Record(int block, int record) const {
         return keyTable[static_cast<std::size_t>(block * kRecordsPerBlock + record)];
     }

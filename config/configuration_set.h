@@ -21,11 +21,11 @@ struct KeyPath {
 };
 
 struct ConfigurationSet {
-    std::unique_ptr<ConfigImage> image;     // null when released
-    std::vector<MacroRecord> macros;        // in list order, at most kMaxMacros
+    std::unique_ptr<ConfigImage> image;                                     // null when released
+    std::vector<MacroRecord> macros;                                        // in list order, at most kMaxMacros
     std::vector<KeyPath> keyPaths = std::vector<KeyPath>(kKeyRecordTotal);  // entry = block x 512 + record
-    uint32_t keyPathTotal = 0;              // sum of the key paths' lengths (working set) or area size (snapshot)
-    std::vector<uint8_t> stringArea;        // applied snapshot only: the packed strings
+    uint32_t keyPathTotal = 0;        // sum of the key paths' lengths (working set) or area size (snapshot)
+    std::vector<uint8_t> stringArea;  // applied snapshot only: the packed strings
 
     uint16_t MacroCount() const { return static_cast<uint16_t>(macros.size()); }
 };

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "config/text_format.h"
 #include "base/safe_file_write.h"
+#include "config/text_format.h"
 
 namespace tessel {
 

@@ -197,8 +197,8 @@ constexpr std::array<KeyInfo, kKeyInfoRows> BuildKeyInfoTable() {
 
 // Virtual keys of the vk column that stand for no key: mouse buttons, pan and double click, the office
 // functions without a key, and 0xFF (no virtual key).
-constexpr uint8_t kVirtualKeysWithoutKey[] = {0x01, 0x02, 0x04, 0x88, 0x89, 0x8A, 0x97, 0x98,
-                                              0x99, 0x9A, 0x9B, 0x9E, 0x9F, 0xFF};
+constexpr uint8_t kVirtualKeysWithoutKey[] = {0x01, 0x02, 0x04, 0x88, 0x89, 0x8A, 0x97,
+                                              0x98, 0x99, 0x9A, 0x9B, 0x9E, 0x9F, 0xFF};
 
 struct VirtualKeyOverride {
     uint8_t vk;
@@ -242,15 +242,12 @@ const std::array<uint16_t, kMediaUsageSlots> MediaUsageTable{
 
 const std::array<uint16_t, 4> ReleaseOnlyKeys{0x054, 0x071, 0x072, 0x137};
 
-const std::array<uint16_t, 18> CaptureExcludedKeys{0x120, 0x130, 0x12E, 0x124, 0x122, 0x119,
-                                                   0x110, 0x16D, 0x132, 0x167, 0x168, 0x16A,
-                                                   0x169, 0x166, 0x165, 0x16B, 0x121, 0x16C};
+const std::array<uint16_t, 18> CaptureExcludedKeys{0x120, 0x130, 0x12E, 0x124, 0x122, 0x119, 0x110, 0x16D, 0x132,
+                                                   0x167, 0x168, 0x16A, 0x169, 0x166, 0x165, 0x16B, 0x121, 0x16C};
 
 int RecordIndexOf(uint16_t code) { return RecordIndexOfCode(code); }
 
-uint16_t KeyCodeOfRecord(int row) {
-    return static_cast<uint16_t>(row < 128 ? row : row + 0x80);
-}
+uint16_t KeyCodeOfRecord(int row) { return static_cast<uint16_t>(row < 128 ? row : row + 0x80); }
 
 const KeyInfo* KeyInfoOf(uint16_t code) {
     const int row = RecordIndexOf(code);

@@ -17,11 +17,11 @@ namespace tessel {
 inline constexpr uint16_t kNoKey = 0;
 inline constexpr uint16_t kExtendedKeyBase = 0x100;
 inline constexpr uint16_t kGKeyCodeBase = 0x200;
-inline constexpr uint16_t kNoChoice = 0xFFFF;        // choiceIndex of keys not offered in the pick list
+inline constexpr uint16_t kNoChoice = 0xFFFF;  // choiceIndex of keys not offered in the pick list
 inline constexpr std::size_t kKeyInfoRows = 256;
-inline constexpr std::size_t kPickListSize = 106;     // choice indexes 0..105; 96 is an empty line
+inline constexpr std::size_t kPickListSize = 106;  // choice indexes 0..105; 96 is an empty line
 inline constexpr uint16_t kEmptyChoice = 96;
-inline constexpr std::size_t kKeyNameLength = 260;   // characters a key display name is cut to
+inline constexpr std::size_t kKeyNameLength = 260;  // characters a key display name is cut to
 
 struct KeyInfo {
     uint8_t vk = 0;                    // Windows virtual-key code

@@ -10,8 +10,8 @@
 
 namespace tessel {
 
-KeyMatrix TranslateProfileBlock(std::span<const KeyRecord, kRecordsPerBlock> block,
-                                std::span<const MacroRecord> macros, const KeyMatrix& defaultMatrix) {
+KeyMatrix TranslateProfileBlock(std::span<const KeyRecord, kRecordsPerBlock> block, std::span<const MacroRecord> macros,
+                                const KeyMatrix& defaultMatrix) {
     KeyMatrix entries = defaultMatrix;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const uint16_t code = KeyCodeOfEntry(defaultMatrix[k]);
@@ -49,8 +49,8 @@ int DownloadKeysAndMacros(ConfigSets& sets, DownloadContext& context, bool allPr
     }
     std::vector<std::array<uint8_t, kKeyBlockSize>> blocks;
     for (const int p : profiles) {
-        blocks.push_back(KeyMatrixToBytes(TranslateProfileBlock(snapshot.image->Block(p), snapshot.macros,
-                                                                context.defaultMatrix)));
+        blocks.push_back(
+            KeyMatrixToBytes(TranslateProfileBlock(snapshot.image->Block(p), snapshot.macros, context.defaultMatrix)));
     }
 
     BeginUpdate(context.link);

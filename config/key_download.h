@@ -13,16 +13,16 @@ namespace tessel {
 // What a download needs besides the configuration sets.
 struct DownloadContext {
     DeviceLink& link;
-    AppContext& app;                  // macro capacity and the active-profile cache
-    const KeyMatrix& defaultMatrix;   // the keyboard's default key matrix (all zero until first read)
+    AppContext& app;                 // macro capacity and the active-profile cache
+    const KeyMatrix& defaultMatrix;  // the keyboard's default key matrix (all zero until first read)
     UserPrompt& prompt;
     const TextSource& texts;
 };
 
 // The key block a profile block of the snapshot becomes: each position's default entry, replaced by the
 // translation of the record of the position's default key.
-KeyMatrix TranslateProfileBlock(std::span<const KeyRecord, kRecordsPerBlock> block,
-                                std::span<const MacroRecord> macros, const KeyMatrix& defaultMatrix);
+KeyMatrix TranslateProfileBlock(std::span<const KeyRecord, kRecordsPerBlock> block, std::span<const MacroRecord> macros,
+                                const KeyMatrix& defaultMatrix);
 
 // Sends the applied snapshot: checks the macro area against the capacity ("EXTRA_MACRO_TOO_LONG" and nothing
 // sent when even the nameless area does not fit), then BeginUpdate, the macro area (with names when they fit,

@@ -53,13 +53,12 @@ void RefreshButtons(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMark
         if (!set.image) return;
         for (int n = 0; n < static_cast<int>(kGKeyButtonCount); ++n) {
             const KeyRecord& record = set.image->Record(activeProfile, GKeyRecord(n, gKeyBankB));
-            ShowButton(sink, GKeyButtons[static_cast<std::size_t>(n)].controlId, GKeyName(n), record, set.macros,
-                       texts, touchMarks);
+            ShowButton(sink, GKeyButtons[static_cast<std::size_t>(n)].controlId, GKeyName(n), record, set.macros, texts,
+                       touchMarks);
         }
         for (const KeyButton& key : KeyButtonMap) {
             const KeyRecord& record = set.image->Record(activeProfile, RecordIndexOf(key.scanCode));
-            ShowButton(sink, key.controlId, KeyDisplayName(key.scanCode, texts), record, set.macros, texts,
-                       touchMarks);
+            ShowButton(sink, key.controlId, KeyDisplayName(key.scanCode, texts), record, set.macros, texts, touchMarks);
         }
     }
     sink.RedrawKeyboard();
@@ -67,8 +66,8 @@ void RefreshButtons(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMark
 
 }  // namespace
 
-std::string KeyTooltipText(const std::string& startText, const KeyRecord& record,
-                           std::span<const MacroRecord> macros, const TextSource& texts) {
+std::string KeyTooltipText(const std::string& startText, const KeyRecord& record, std::span<const MacroRecord> macros,
+                           const TextSource& texts) {
     if (record.kind == KindDefault) return startText;
     return startText + texts.Text("KEY_PROMPT_SET") + AssignmentDetail(record, macros, texts);
 }
@@ -93,8 +92,7 @@ void RefreshKeyTooltips(ConfigSets& sets, int activeProfile, bool gKeyBankB, Key
     RefreshButtons(sets, activeProfile, gKeyBankB, sink, texts, false);
 }
 
-void ResetProfileKeys(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMarkSink& sink,
-                      const TextSource& texts) {
+void ResetProfileKeys(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMarkSink& sink, const TextSource& texts) {
     if (!ValidProfile(activeProfile)) return;
     {
         const ConfigLock lock(sets.WorkingConfigLock);

@@ -64,8 +64,7 @@ void ImportBlock(MacroRecord& m, std::span<const uint8_t> area, std::size_t at) 
     m.playCount = area[at + kBlockPlayCountAt];
     const std::size_t stepsAt = at + kMacroBlockHeaderSize;
     const std::size_t stepsInside = (area.size() - stepsAt) / kMacroAreaStepSize;
-    const std::size_t steps =
-        std::min<std::size_t>({Get16(area, at + kBlockStepCountAt), kMaxMacroSteps, stepsInside});
+    const std::size_t steps = std::min<std::size_t>({Get16(area, at + kBlockStepCountAt), kMaxMacroSteps, stepsInside});
     for (std::size_t j = 0; j < steps; ++j) {
         m.steps[j] = DecodeMacroStep(area.subspan(stepsAt + j * kMacroAreaStepSize).first<kMacroAreaStepSize>());
     }

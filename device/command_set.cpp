@@ -116,8 +116,8 @@ int ReadKeyBlock(DeviceLink& link, std::span<uint8_t, kKeyBlockSize> destination
 
 int WriteKeyBlock(DeviceLink& link, std::span<const uint8_t, kKeyBlockSize> source, int profile) {
     if (!ValidProfile(profile)) return kResultBadProfile;
-    return ChunkedTransfer(link, CommandCode::WriteKeyBlock, KeyBlockAddress(profile), kKeyBlockSize,
-                           source.data(), nullptr);
+    return ChunkedTransfer(link, CommandCode::WriteKeyBlock, KeyBlockAddress(profile), kKeyBlockSize, source.data(),
+                           nullptr);
 }
 
 int ReadMacroArea(DeviceLink& link, std::span<uint8_t> destination) {
@@ -137,8 +137,7 @@ int WriteKeyColours(DeviceLink& link, std::span<const uint8_t> source, int bank,
     const auto address = static_cast<uint16_t>(bank * kColourBankStride + firstKey * 3);
     Report request{};
     Report reply{};
-    FrameRequest(request, static_cast<uint8_t>(CommandCode::WriteKeyColours), static_cast<uint8_t>(length),
-                 address);
+    FrameRequest(request, static_cast<uint8_t>(CommandCode::WriteKeyColours), static_cast<uint8_t>(length), address);
     std::copy_n(source.begin(), length, request.begin() + kReportDataOffset);
     return Exchange(link, request, reply);
 }

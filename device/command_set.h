@@ -35,8 +35,7 @@ int ReadSettings(DeviceLink& link, std::span<uint8_t, kSettingsSize> destination
 int WriteSettings(DeviceLink& link, std::span<const uint8_t, kSettingsSize> source);
 
 // Copies reply bytes 8..63 (56 bytes) out whatever the length asked for.
-int ReadLighting(DeviceLink& link, std::span<uint8_t, kLightingReadSize> destination, uint8_t length,
-                 uint16_t address);
+int ReadLighting(DeviceLink& link, std::span<uint8_t, kLightingReadSize> destination, uint8_t length, uint16_t address);
 // Sends length bytes of source (none when length is 0); length is at most 56.
 int WriteLighting(DeviceLink& link, std::span<const uint8_t> source, uint16_t address);
 

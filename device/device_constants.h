@@ -10,9 +10,9 @@
 namespace tessel {
 
 // Tags naming the library requests; the four letters read as a multi-character constant.
-inline constexpr uint32_t kTagConsumer = 0x434F4E53;  // "CONS"
-inline constexpr uint32_t kTagCommand = 0x4354524C;   // "CTRL"
-inline constexpr uint32_t kTagLockStatus = 0x004C4544; // "LED"
+inline constexpr uint32_t kTagConsumer = 0x434F4E53;    // "CONS"
+inline constexpr uint32_t kTagCommand = 0x4354524C;     // "CTRL"
+inline constexpr uint32_t kTagLockStatus = 0x004C4544;  // "LED"
 
 inline constexpr std::size_t kReportSize = 64;
 inline constexpr uint8_t kCommandReportId = 0x04;
@@ -33,9 +33,9 @@ inline constexpr uint8_t kStatusFailFE = 0xFE;
 
 // Result codes of device operations. Callers test for kResultDone.
 inline constexpr int kResultDone = 1;
-inline constexpr int kResultNoKeyboard = 0;     // no keyboard present, or the reply wait failed
-inline constexpr int kResultRefused = -1;       // the library refused the report
-inline constexpr int kResultNoReply = -2;       // no matching reply after three tries
+inline constexpr int kResultNoKeyboard = 0;  // no keyboard present, or the reply wait failed
+inline constexpr int kResultRefused = -1;    // the library refused the report
+inline constexpr int kResultNoReply = -2;    // no matching reply after three tries
 inline constexpr int kResultStatusFF = -102;
 inline constexpr int kResultStatusFE = -103;
 inline constexpr int kResultBadProfile = -201;  // profile number 3 or more; nothing sent
@@ -44,9 +44,9 @@ inline constexpr int kExchangeTries = 3;
 
 // Exchange timings. Fixed by the keyboard's behaviour; tests may shorten them on their own link.
 struct TransportTimings {
-    std::chrono::milliseconds replyWait{1000};   // per reply
-    std::chrono::milliseconds retryPause{10};    // between tries
-    std::chrono::milliseconds slotPoll{1001};    // between looks while another exchange holds the slot
+    std::chrono::milliseconds replyWait{1000};     // per reply
+    std::chrono::milliseconds retryPause{10};      // between tries
+    std::chrono::milliseconds slotPoll{1001};      // between looks while another exchange holds the slot
     std::chrono::milliseconds endUpdatePause{10};  // after building the end-of-update report, before sending it
     // How long a waiting exchange looks for its reply before it sleeps: a reply that comes back within
     // microseconds (a fast or in-process library) is then taken without paying for a thread wake-up.

@@ -15,9 +15,7 @@ constexpr auto kIconThreadPause = std::chrono::milliseconds(1);
 // The library's callback carries no user data, so the dispatcher that registered the reads is kept here.
 std::atomic<InputDispatcher*> g_dispatcher{nullptr};
 
-uint32_t CallbackWordOfNotification() {
-    return CallbackWord(reinterpret_cast<const void*>(&OnLibraryNotification));
-}
+uint32_t CallbackWordOfNotification() { return CallbackWord(reinterpret_cast<const void*>(&OnLibraryNotification)); }
 
 }  // namespace
 

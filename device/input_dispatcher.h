@@ -8,8 +8,8 @@
 #include <functional>
 #include <mutex>
 
-#include "device/device_events.h"
 #include "abi/portmux_abi.h"
+#include "device/device_events.h"
 #include "device/report_transport.h"
 
 namespace tessel {

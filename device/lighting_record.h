@@ -12,14 +12,14 @@ namespace tessel {
 
 // Byte offsets within a lighting record.
 inline constexpr std::size_t kLightEffect = 0;
-inline constexpr std::size_t kLightBrightness = 1;    // 0..5
-inline constexpr std::size_t kLightSpeed = 2;         // 0..5, the keyboard's value
-inline constexpr std::size_t kLightDirection = 3;     // 0xFF or 0
-inline constexpr std::size_t kLightMulticolour = 4;   // multicolour flag of the primary colour
-inline constexpr std::size_t kLightPrimary = 5;       // red, green, blue
+inline constexpr std::size_t kLightBrightness = 1;   // 0..5
+inline constexpr std::size_t kLightSpeed = 2;        // 0..5, the keyboard's value
+inline constexpr std::size_t kLightDirection = 3;    // 0xFF or 0
+inline constexpr std::size_t kLightMulticolour = 4;  // multicolour flag of the primary colour
+inline constexpr std::size_t kLightPrimary = 5;      // red, green, blue
 inline constexpr std::size_t kLightSinglePalette = 10;
-inline constexpr std::size_t kLightReportRate = 15;   // USB report rate index 0..3
-inline constexpr std::size_t kLightGridColour = 17;   // 0..3: red, yellow, green, blue
+inline constexpr std::size_t kLightReportRate = 15;  // USB report rate index 0..3
+inline constexpr std::size_t kLightGridColour = 17;  // 0..3: red, yellow, green, blue
 inline constexpr std::size_t kLightReactiveMulticolour = 18;
 inline constexpr std::size_t kLightTriggerMode = 19;  // 0 single key, 1 grid
 inline constexpr std::size_t kLightUserMode = 23;     // per-key colour bank 0..3

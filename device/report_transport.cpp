@@ -104,8 +104,8 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
         link.DisarmReply();  // from here on no reply is copied into the buffer while it is read
         const std::size_t copied = link.CopiedLength();
         // A reply to another command counts as no reply at all.
-        const bool matches = arrived && copied > kReportCommandOffset &&
-                             reply[kReportCommandOffset] == report[kReportCommandOffset];
+        const bool matches =
+            arrived && copied > kReportCommandOffset && reply[kReportCommandOffset] == report[kReportCommandOffset];
         const bool failed = matches && copied > kReportStatusOffset && IsFailureStatus(reply[kReportStatusOffset]);
         if (matches && !failed) {
             if (outLength != nullptr) *outLength = copied;
@@ -120,9 +120,7 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
     }
 }
 
-int PostCommand(DeviceLink& link, std::span<const uint8_t> report) {
-    return WriteReport(link, PadReport(report));
-}
+int PostCommand(DeviceLink& link, std::span<const uint8_t> report) { return WriteReport(link, PadReport(report)); }
 
 void DeliverReply(DeviceLink& link, uint32_t length, const uint8_t* data) {
     std::lock_guard lock(link.replyMutex_);

@@ -54,8 +54,8 @@ LibraryBinding BindRequestLibrary(const RequestLibrary& table, const std::string
     }
     const int ready = table.Init(0);
     if (ready <= 0) {
-        result.error = "The request library " + name + " failed to start (Init returned " +
-                       std::to_string(ready) + ").";
+        result.error =
+            "The request library " + name + " failed to start (Init returned " + std::to_string(ready) + ").";
         return result;
     }
     result.library = table;

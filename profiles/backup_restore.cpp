@@ -37,8 +37,7 @@ int BackupConfiguration(ConfigSets& sets, const std::filesystem::path& path) {
 RestoreResult RestoreConfiguration(ConfigSets& sets, DownloadContext& context, const std::filesystem::path& path,
                                    const std::filesystem::path& cachePath) {
     ConfigurationSet loaded;
-    if (CheckImageFile(path, context.prompt, context.texts) != kImageFileWellFormed ||
-        !LoadSeparately(path, loaded)) {
+    if (CheckImageFile(path, context.prompt, context.texts) != kImageFileWellFormed || !LoadSeparately(path, loaded)) {
         context.prompt.ShowMessage(context.texts.Text("MAIN_PROMPT_INPORT"));
         return RestoreResult::Refused;
     }

@@ -12,9 +12,9 @@ namespace tessel {
 int BackupConfiguration(ConfigSets& sets, const std::filesystem::path& path);
 
 enum class RestoreResult {
-    Restored,       // loaded, cache updated when it exists, and sent to the keyboard
-    Refused,        // the file is not a usable configuration file; nothing changed
-    NotSent,        // loaded, but sending it to the keyboard failed
+    Restored,  // loaded, cache updated when it exists, and sent to the keyboard
+    Refused,   // the file is not a usable configuration file; nothing changed
+    NotSent,   // loaded, but sending it to the keyboard failed
 };
 
 // The restore: the file must pass the restore-time test (a bad header shows "PROFILE_FORMAT_ERROR" with the

@@ -1,13 +1,13 @@
 #include "profiles/light_mode_file.h"
 
-#include "base/settings_names.h"
 #include "base/ini_file.h"
+#include "base/settings_names.h"
 
 namespace tessel {
 namespace {
 
-constexpr std::string_view kNoNameDefault = "0";   // name of a mode that has none
-constexpr std::string_view kNumberDefault = "0";   // "mode" and "tool" when missing
+constexpr std::string_view kNoNameDefault = "0";  // name of a mode that has none
+constexpr std::string_view kNumberDefault = "0";  // "mode" and "tool" when missing
 constexpr std::string_view kColourDefault = "0,0,0";
 
 bool IsProfile(int profile) { return profile >= 0 && profile < kLightModeProfileCount; }
@@ -16,9 +16,7 @@ bool IsMode(int mode) { return mode >= 0 && mode < kUserModeCount; }
 std::string PanelStateKey(int profile) { return std::string(names::kPanelStateKeyPrefix) + std::to_string(profile); }
 std::string ModeSection(int mode) { return std::string(names::kModeSectionPrefix) + std::to_string(mode); }
 
-std::string LightModePath(const UserColourFiles& files, int profile) {
-    return LightModeFile(files, profile).string();
-}
+std::string LightModePath(const UserColourFiles& files, int profile) { return LightModeFile(files, profile).string(); }
 
 }  // namespace
 
@@ -54,8 +52,7 @@ std::string ReadModeName(const UserColourFiles& files, int profile, int mode) {
     if (!IsProfile(profile) || !IsMode(mode)) {
         return std::string(kNoNameDefault);
     }
-    return ReadIniString(LightModePath(files, profile), names::kModeNameSection, std::to_string(mode),
-                         kNoNameDefault);
+    return ReadIniString(LightModePath(files, profile), names::kModeNameSection, std::to_string(mode), kNoNameDefault);
 }
 
 bool WriteModeName(const UserColourFiles& files, int profile, int mode, std::string_view name) {

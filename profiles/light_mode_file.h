@@ -15,9 +15,9 @@
 namespace tessel {
 
 struct ModeTools {
-    int tool = 0;               // painting tool: 1 base colour, 0 user colour, other values paint nothing
-    uint32_t baseColour = 0;    // colour reference
-    uint32_t userColour = 0;    // colour reference
+    int tool = 0;             // painting tool: 1 base colour, 0 user colour, other values paint nothing
+    uint32_t baseColour = 0;  // colour reference
+    uint32_t userColour = 0;  // colour reference
     bool operator==(const ModeTools&) const = default;
 };
 

@@ -76,8 +76,7 @@ int ComponentOr(const std::optional<int>& number, int defaultValue) {
 
 uint32_t ParseColourValue(std::string_view text, uint32_t defaultColour) {
     const auto numbers = ReadIntList<3>(text);
-    return MakeColourRef(ComponentOr(numbers[0], RedOf(defaultColour)),
-                         ComponentOr(numbers[1], GreenOf(defaultColour)),
+    return MakeColourRef(ComponentOr(numbers[0], RedOf(defaultColour)), ComponentOr(numbers[1], GreenOf(defaultColour)),
                          ComponentOr(numbers[2], BlueOf(defaultColour)));
 }
 
@@ -103,8 +102,7 @@ int ParseModeValue(std::string_view text) {
 }
 
 std::string FormatColourValue(uint32_t colour) {
-    return std::to_string(RedOf(colour)) + "," + std::to_string(GreenOf(colour)) + "," +
-           std::to_string(BlueOf(colour));
+    return std::to_string(RedOf(colour)) + "," + std::to_string(GreenOf(colour)) + "," + std::to_string(BlueOf(colour));
 }
 
 std::string FormatKeyColourValue(uint32_t colour, int flag) {

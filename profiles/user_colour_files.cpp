@@ -5,9 +5,9 @@
 #include <string>
 #include <system_error>
 
+#include "base/safe_file_write.h"
 #include "base/settings_names.h"
 #include "profiles/light_mode_values.h"
-#include "base/safe_file_write.h"
 
 namespace tessel {
 namespace {

@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Run {
-    double readyMs = -1;    // from start to the ready byte; -1 when it never came
-    double peakMb = 0;      // maximum resident set size
+    double readyMs = -1;  // from start to the ready byte; -1 when it never came
+    double peakMb = 0;    // maximum resident set size
 };
 
 // Starts the program, waits for its ready byte, ends it and collects its resource use.

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "abi/check_value.h"
-#include "abi/portmux_functions.h"
 #include "abi/keyboard_identity.h"
+#include "abi/portmux_functions.h"
 #include "portmux/hid/hid_access.h"
 #include "portmux/hid/hid_constants.h"
 #include "portmux/hid/presence_monitor.h"
@@ -66,8 +66,8 @@ int RequestGetDeviceCount(const void* selector, uint32_t, uint32_t, uint32_t che
     return static_cast<int>(MatchingPaths(FilterOf(selector)).size());
 }
 
-int RequestWriteOne(const void* selector, uint32_t, uint32_t, const uint8_t* data, uint32_t length,
-                    uint32_t check, uint32_t*) {
+int RequestWriteOne(const void* selector, uint32_t, uint32_t, const uint8_t* data, uint32_t length, uint32_t check,
+                    uint32_t*) {
     if (length == 0 || !Verified(selector, nullptr, 0, data, length, check)) return 0;
     return State().writer.WriteOne(FilterOf(selector), {data, length});
 }
@@ -88,8 +88,8 @@ int RequestAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uin
     return 1;
 }
 
-int RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
-                       uint32_t length, uint32_t check, uint32_t* idSlot) {
+int RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data, uint32_t length,
+                       uint32_t check, uint32_t* idSlot) {
     if (length == 0 || !Verified(selector, AsAddress(cb), tag, data, length, check)) return 0;
     LibraryState& state = State();
     if (state.writer.WriteOne(FilterOf(selector), {data, length}) != 1) return 0;
@@ -125,8 +125,7 @@ int RequestWrite(const void* selector, uint32_t, uint32_t, const uint8_t* data, 
 // The keyboard's interfaces have no status to read back; the request is refused.
 int RequestStatusGet(const void*, PortmuxCallback, uint32_t, uint32_t, uint32_t*) { return 0; }
 
-int RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
-                            uint32_t*) {
+int RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check, uint32_t*) {
     if (length == 0 || !Verified(selector, nullptr, 0, data, length, check)) return 0;
     return State().writer.SendFeature(FilterOf(selector), {data, length});
 }

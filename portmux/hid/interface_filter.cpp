@@ -17,8 +17,7 @@ InterfaceFilter ParseSelector(const uint8_t* selector) {
     return filter;
 }
 
-bool Matches(const InterfaceFilter& filter, uint16_t vendor, uint16_t product, uint16_t usagePage,
-             uint16_t usage) {
+bool Matches(const InterfaceFilter& filter, uint16_t vendor, uint16_t product, uint16_t usagePage, uint16_t usage) {
     return filter.vendor == vendor && filter.product == product && filter.usagePage == usagePage &&
            filter.usage == usage;
 }

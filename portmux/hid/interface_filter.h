@@ -18,7 +18,6 @@ struct InterfaceFilter {
 // last words are fixed by the program; an interface matches on all four identities.
 InterfaceFilter ParseSelector(const uint8_t* selector);
 
-bool Matches(const InterfaceFilter& filter, uint16_t vendor, uint16_t product, uint16_t usagePage,
-             uint16_t usage);
+bool Matches(const InterfaceFilter& filter, uint16_t vendor, uint16_t product, uint16_t usagePage, uint16_t usage);
 
 }  // namespace tessel::hid

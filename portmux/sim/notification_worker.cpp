@@ -8,7 +8,9 @@ constexpr auto kSpinAfterDelivery = std::chrono::microseconds(100);
 
 }  // namespace
 
-NotificationWorker::NotificationWorker() { std::thread([this] { Run(); }).detach(); }
+NotificationWorker::NotificationWorker() {
+    std::thread([this] { Run(); }).detach();
+}
 
 void NotificationWorker::Post(QueuedNotification notification) {
     {
@@ -45,8 +47,8 @@ void NotificationWorker::Run() {
         delivering_ = true;
         lock.unlock();
         if (item.callback != nullptr) {
-            PortmuxNotification n{item.kind, item.tag, item.value, item.usage, 0,
-                                  item.data.empty() ? nullptr : item.data.data()};
+            PortmuxNotification n{item.kind,  item.tag, item.value,
+                                  item.usage, 0,        item.data.empty() ? nullptr : item.data.data()};
             item.callback(&n);
         }
         lock.lock();

@@ -1,8 +1,8 @@
 // A thread that delivers library notifications in order, each not before its due time.
 #pragma once
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

@@ -25,8 +25,12 @@ void FactoryLighting(std::array<uint8_t, kLightingAreaSize>& area) {
         record[2] = 3;     // speed
         record[5] = 0xFF;  // primary colour: red
         record[15] = 3;    // report rate index, the highest
-        record[25] = 0x00; record[26] = 0xFF; record[27] = 0x00;  // second colour: green
-        record[30] = 0x00; record[31] = 0x00; record[32] = 0xFF;  // third colour: blue
+        record[25] = 0x00;
+        record[26] = 0xFF;
+        record[27] = 0x00;  // second colour: green
+        record[30] = 0x00;
+        record[31] = 0x00;
+        record[32] = 0xFF;  // third colour: blue
     }
 }
 
@@ -66,8 +70,7 @@ SimMemory FactoryMemory() {
     SimMemory memory;
     memory.settings[kSettingsActiveProfile] = 0;
     memory.settings[kSettingsMacroCapacity] = kDefaultMacroCapacityUnits;
-    std::copy(std::begin(kFactoryEffects), std::end(kFactoryEffects),
-              memory.settings.begin() + kSettingsEffectList);
+    std::copy(std::begin(kFactoryEffects), std::end(kFactoryEffects), memory.settings.begin() + kSettingsEffectList);
     FactoryLighting(memory.lighting);
     memory.defaultMatrix = FactoryDefaultMatrix();
     for (int profile = 0; profile < kProfileCount; ++profile) {
@@ -179,17 +182,13 @@ Report SimKeyboard::Answer(const Report& request) {
         case CommandCode::WriteSettings:
             ok = address == 0 && length == kSettingsSize && write(memory_.settings.data(), kSettingsSize);
             break;
-        case CommandCode::ReadLighting:
-            ok = read(memory_.lighting.data(), kLightingAreaSize, kLightingReadSize);
-            break;
+        case CommandCode::ReadLighting: ok = read(memory_.lighting.data(), kLightingAreaSize, kLightingReadSize); break;
         case CommandCode::WriteLighting: ok = write(memory_.lighting.data(), kLightingAreaSize); break;
         case CommandCode::ReadKeyBlock: ok = read(memory_.keyBlocks.data(), kKeyAreaSize, length); break;
         case CommandCode::WriteKeyBlock: ok = write(memory_.keyBlocks.data(), kKeyAreaSize); break;
         case CommandCode::ReadMacroArea: ok = read(memory_.macroArea.data(), MacroCapacity(), length); break;
         case CommandCode::WriteMacroArea: ok = write(memory_.macroArea.data(), MacroCapacity()); break;
-        case CommandCode::ReadDefaultMatrix:
-            ok = read(memory_.defaultMatrix.data(), kKeyBlockSize, length);
-            break;
+        case CommandCode::ReadDefaultMatrix: ok = read(memory_.defaultMatrix.data(), kKeyBlockSize, length); break;
         case CommandCode::WriteKeyColours: ok = write(memory_.colours.data(), kColourAreaSize); break;
         default: ok = false; break;
     }

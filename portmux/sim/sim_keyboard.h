@@ -20,7 +20,7 @@ inline constexpr std::size_t kLightingAreaSize = 256;  // three 42-byte records;
 inline constexpr std::size_t kKeyAreaSize = kKeyBlockStride * kProfileCount;
 inline constexpr std::size_t kColourAreaSize = kColourBankStride * kColourBankCount;
 inline constexpr std::size_t kMacroAreaLimit = 255 * kMacroCapacityUnit;  // the largest capacity byte 11 can state
-inline constexpr uint8_t kDefaultMacroCapacityUnits = 0x40;  // 8 KiB of macro memory
+inline constexpr uint8_t kDefaultMacroCapacityUnits = 0x40;               // 8 KiB of macro memory
 
 // Everything the keyboard remembers across power cycles.
 struct SimMemory {
@@ -43,11 +43,11 @@ std::optional<SimMemory> DeserializeMemory(std::span<const uint8_t> bytes);
 
 // Faults, each counted down as replies are produced.
 struct SimFaults {
-    int dropReplies = 0;         // the next n requests get no reply
-    int wrongEcho = 0;           // the next n replies carry another command byte
-    int failStatusCount = 0;     // the next n replies carry failStatus
+    int dropReplies = 0;      // the next n requests get no reply
+    int wrongEcho = 0;        // the next n replies carry another command byte
+    int failStatusCount = 0;  // the next n replies carry failStatus
     uint8_t failStatus = 0xFE;
-    bool refuseWrites = false;   // the library refuses every report (RequestWriteOne returns 0)
+    bool refuseWrites = false;                // the library refuses every report (RequestWriteOne returns 0)
     std::chrono::microseconds latency{1000};  // delay before each reply is delivered
 };
 

@@ -8,10 +8,10 @@
 #include <mutex>
 
 #include "abi/check_value.h"
-#include "device/command_set.h"
 #include "abi/portmux_functions.h"
-#include "portmux/sim/notification_worker.h"
 #include "base/safe_file_write.h"
+#include "device/command_set.h"
+#include "portmux/sim/notification_worker.h"
 
 namespace tessel::sim {
 
@@ -195,7 +195,7 @@ int SimPortmux::RequestGetDeviceCount(const void* selector, uint32_t, uint32_t, 
 }
 
 int SimPortmux::RequestWriteOne(const void* selector, uint32_t, uint32_t, const uint8_t* data, uint32_t length,
-                               uint32_t check, uint32_t*) {
+                                uint32_t check, uint32_t*) {
     if (data == nullptr || length != kReportSize) return 0;
     if (!CheckValueMatches(selector, nullptr, 0, data, length, check)) return 0;
     if (InterfaceOf(selector) != Interface::Command) return 0;
@@ -207,7 +207,8 @@ int SimPortmux::RequestWriteOne(const void* selector, uint32_t, uint32_t, const 
         if (!keyboard.Plugged() || keyboard.Faults().refuseWrites) return 0;
         latency = keyboard.Faults().latency;
     }
-    const std::optional<Report> reply = keyboard.HandleRequest(std::span<const uint8_t, kReportSize>(data, kReportSize));
+    const std::optional<Report> reply =
+        keyboard.HandleRequest(std::span<const uint8_t, kReportSize>(data, kReportSize));
     if (ChangesMemory(data[kReportCommandOffset])) self.impl_->SaveState();
     if (reply) {
         QueuedNotification n;
@@ -221,7 +222,7 @@ int SimPortmux::RequestWriteOne(const void* selector, uint32_t, uint32_t, const 
 }
 
 int SimPortmux::RequestAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uint32_t check,
-                                uint32_t* idSlot) {
+                                 uint32_t* idSlot) {
     if (!CheckValueMatches(selector, reinterpret_cast<const void*>(cb), tag, nullptr, 0, check)) return 0;
     const Interface interface = InterfaceOf(selector);
     if (interface == Interface::None || cb == nullptr) return 0;
@@ -231,7 +232,7 @@ int SimPortmux::RequestAsyncRead(const void* selector, PortmuxCallback cb, uint3
 }
 
 int SimPortmux::RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, const uint8_t* data,
-                                  uint32_t length, uint32_t check, uint32_t* idSlot) {
+                                   uint32_t length, uint32_t check, uint32_t* idSlot) {
     if (data == nullptr || length == 0) return 0;
     if (!CheckValueMatches(selector, reinterpret_cast<const void*>(cb), tag, data, length, check)) return 0;
     if (InterfaceOf(selector) != Interface::Status) return 0;
@@ -263,7 +264,7 @@ int SimPortmux::DeleteRequestFromHandle(void*) { return 0; }
 int SimPortmux::RequestStatusGet(const void*, PortmuxCallback, uint32_t, uint32_t, uint32_t*) { return 0; }
 
 int SimPortmux::RequestStatusSetFeature(const void* selector, const uint8_t* data, uint32_t length, uint32_t check,
-                                       uint32_t*) {
+                                        uint32_t*) {
     if (data == nullptr) return 0;
     return CheckValueMatches(selector, nullptr, 0, data, length, check) ? 1 : 0;
 }

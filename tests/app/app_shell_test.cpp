@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <semaphore.h>
 
-#include "base/app_paths.h"
 #include "app/command_line.h"
 #include "app/named_events.h"
+#include "base/app_paths.h"
 #include "tests/support/qt_temp_dir.h"
 #include "ui/framework/web_links.h"
 
@@ -82,9 +82,9 @@ TEST(WebAddress, OnlyHttpAndHttpsAddressesWithAHost) {
     EXPECT_TRUE(IsWebAddress("https://example.org"));
     EXPECT_TRUE(IsWebAddress("http://example.org/a?b=c"));
     EXPECT_TRUE(IsWebAddress("HTTPS://EXAMPLE.ORG"));
-    for (const char* bad : {"", "https://", "http:///etc/passwd", "file:///etc/passwd", "ftp://example.org",
-                            "javascript:alert(1)", "/usr/bin/xterm", "https://exa mple.org", "https://a\nb",
-                            "httpsx://example.org"}) {
+    for (const char* bad :
+         {"", "https://", "http:///etc/passwd", "file:///etc/passwd", "ftp://example.org", "javascript:alert(1)",
+          "/usr/bin/xterm", "https://exa mple.org", "https://a\nb", "httpsx://example.org"}) {
         EXPECT_FALSE(IsWebAddress(bad)) << bad;
     }
 }

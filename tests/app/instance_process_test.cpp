@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -89,7 +89,8 @@ protected:
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
         // The first free display number from 90 on.
         for (int n = 90; n < 130 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
             const std::string display = ":" + std::to_string(n);
             xvfb_ = fork();
@@ -102,7 +103,8 @@ protected:
                 _exit(127);
             }
             display_ = display;
-            const bool up = Eventually([] { return DisplayAnswers() || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 10s);
+            const bool up =
+                Eventually([] { return DisplayAnswers() || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 10s);
             if (!up || !DisplayAnswers()) {
                 kill(xvfb_, SIGKILL);
                 waitpid(xvfb_, nullptr, 0);
@@ -126,7 +128,7 @@ protected:
         if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb)";
 
         root_ = fs::temp_directory_path() / ("tessel-proc-" + std::to_string(getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         program_ = root_ / "program";
         fs::create_directories(program_ / "Skins");
@@ -134,7 +136,8 @@ protected:
         QImage back(200, 100, QImage::Format_RGB32);
         back.fill(qRgb(30, 32, 36));
         back.save(QString::fromStdString((program_ / "Skins" / "back.bmp").string()));
-        std::ofstream(program_ / "Skins" / "Main.ini") << "[SCREEN]\nMain=back.bmp\n[BUTTONINFO]\nCONTROL_CLOSE=170,5,20,20\n";
+        std::ofstream(program_ / "Skins" / "Main.ini")
+            << "[SCREEN]\nMain=back.bmp\n[BUTTONINFO]\nCONTROL_CLOSE=170,5,20,20\n";
         std::ofstream(program_ / "Lang0409.ini") << "[TEXT]\nMAIN_CAPTION=" << kCaption << "\n";
         runtime_ = root_ / "run";
         fs::create_directories(runtime_);

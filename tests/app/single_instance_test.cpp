@@ -127,8 +127,8 @@ TEST_F(SingleInstanceTest, AnotherAccountCanNeitherConnectNorTakeTheLock) {
     SingleInstance first(folder_);
     std::string error;
     ASSERT_TRUE(first.TryAcquire(&error));
-    ASSERT_TRUE(first.Listen([](InstanceRequest) { ADD_FAILURE() << "a request from another account arrived"; },
-                             &error));
+    ASSERT_TRUE(
+        first.Listen([](InstanceRequest) { ADD_FAILURE() << "a request from another account arrived"; }, &error));
     const std::string socketPath = first.SocketPath();
     const pid_t child = fork();
     if (child == 0) {
@@ -163,7 +163,7 @@ TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
     const std::string folder = PrivateRuntimeFolder(&error);
     EXPECT_NE(folder, open);
     ASSERT_FALSE(folder.empty()) << error;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_EQ(st.st_uid, geteuid());
@@ -172,8 +172,10 @@ TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
     ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(closed));
     EXPECT_EQ(PrivateRuntimeFolder(&error), closed);
-    if (saved.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", saved);
+    if (saved.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <climits>
 #include <filesystem>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
@@ -48,14 +48,14 @@ TEST_F(IniFileTest, ReadsValuesWithPrivateProfileSemantics) {
     };
     const Case cases[] = {
         {"TEXT", "MAIN_CAPTION", "Tessel"},
-        {"text", "main_caption", "Tessel"},           // case-insensitive section and key
-        {"TEXT", "EMPTY", ""},                        // present but empty: empty, not the default
-        {"TEXT", "MISSING", "#Error"},                // missing key: default
-        {"NOSECTION", "MAIN_CAPTION", "#Error"},      // missing section: default
-        {"TEXT", "Spaced Key", "spaced value"},       // blanks around names and value are not part of them
-        {"TEXT", "QUOTED", "  keep blanks  "},        // outer double quotes are removed
-        {"TEXT", "UNICODE", "键盘"},                  // UTF-8 after a byte-order mark
-        {"MODE2", "105", "0,128,255,1"},              // CRLF line ends
+        {"text", "main_caption", "Tessel"},       // case-insensitive section and key
+        {"TEXT", "EMPTY", ""},                    // present but empty: empty, not the default
+        {"TEXT", "MISSING", "#Error"},            // missing key: default
+        {"NOSECTION", "MAIN_CAPTION", "#Error"},  // missing section: default
+        {"TEXT", "Spaced Key", "spaced value"},   // blanks around names and value are not part of them
+        {"TEXT", "QUOTED", "  keep blanks  "},    // outer double quotes are removed
+        {"TEXT", "UNICODE", "键盘"},              // UTF-8 after a byte-order mark
+        {"MODE2", "105", "0,128,255,1"},          // CRLF line ends
         {"TEXT", "", "#Error"},
         {"", "MAIN_CAPTION", "#Error"},
     };
@@ -79,8 +79,8 @@ TEST_F(IniFileTest, ReadsLeadingIntegers) {
         int expected;
     };
     const Case cases[] = {
-        {"tool", 0, 7},          {"count", 0, -42},        {"word", 5, 5},  // not a number: default
-        {"missing", 3, 3},       {"huge", 0, INT_MAX},     {"tiny", 0, INT_MIN},
+        {"tool", 0, 7},    {"count", 0, -42},    {"word", 5, 5},  // not a number: default
+        {"missing", 3, 3}, {"huge", 0, INT_MAX}, {"tiny", 0, INT_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadIniInt(path, "Mode2", c.key, c.defaultValue), c.expected) << c.key;
@@ -94,10 +94,10 @@ TEST_F(IniFileTest, ListsKeysInFileOrder) {
 }
 
 TEST_F(IniFileTest, WriteReplacesAddsAndKeepsTheRest) {
-    ASSERT_TRUE(WriteIniString(path, "mode2", "TOOL", "3"));          // existing key, other letter case
-    ASSERT_TRUE(WriteIniString(path, "Mode2", "106", "1,2,3,0"));     // new key at the end of its section
-    ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "2"));    // new section
-    ASSERT_TRUE(WriteIniString(path, "TEXT", "PADDED", " a b "));     // outer blanks survive
+    ASSERT_TRUE(WriteIniString(path, "mode2", "TOOL", "3"));        // existing key, other letter case
+    ASSERT_TRUE(WriteIniString(path, "Mode2", "106", "1,2,3,0"));   // new key at the end of its section
+    ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "2"));  // new section
+    ASSERT_TRUE(WriteIniString(path, "TEXT", "PADDED", " a b "));   // outer blanks survive
 
     EXPECT_EQ(ReadIniInt(path, "Mode2", "tool", 0), 3);
     EXPECT_EQ(ReadIniString(path, "Mode2", "106", ""), "1,2,3,0");

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "base/memory_settings_store.h"
-#include "base/settings_names.h"
-#include "tests/support/temp_folder.h"
 #include "base/language_choice.h"
 #include "base/language_table.h"
 #include "base/language_text.h"
 #include "base/language_text_source.h"
+#include "base/memory_settings_store.h"
+#include "base/settings_names.h"
 #include "base/system_language.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
@@ -28,12 +28,11 @@ TEST(LanguageChoice, SystemLanguageIsMappedAndStoredOnFirstLookup) {
         int index;
     };
     const Case cases[] = {
-        {3084, 1036, 3},   // French (Canada)
-        {1031, 1033, 0},   // German: not shipped, English is stored
-        {2052, 2052, 1},  {1028, 1028, 2},  {1036, 1036, 3},
-        {2057, 1033, 0},  {58380, 1036, 3}, {7180, 1036, 3},
-        {3076, 1028, 2},   // Chinese (Hong Kong) writes Traditional
-        {4100, 2052, 1},   // Chinese (Singapore) writes Simplified
+        {3084, 1036, 3},  // French (Canada)
+        {1031, 1033, 0},  // German: not shipped, English is stored
+        {2052, 2052, 1},  {1028, 1028, 2}, {1036, 1036, 3}, {2057, 1033, 0},
+        {58380, 1036, 3}, {7180, 1036, 3}, {3076, 1028, 2},  // Chinese (Hong Kong) writes Traditional
+        {4100, 2052, 1},                                     // Chinese (Singapore) writes Simplified
         {0, 1033, 0},
     };
     for (const Case& c : cases) {
@@ -82,9 +81,10 @@ TEST(SystemLanguage, LocaleNamesGiveLanguageIds) {
         uint32_t id;
     };
     const Case cases[] = {
-        {"fr_CA.UTF-8", 3084}, {"de_DE@euro", 1031}, {"zh_TW.UTF-8", 1028}, {"zh_CN", 2052},
-        {"en_GB.utf8", 2057},  {"fr_DZ.UTF-8", 1036}, {"FR_be", 2060},      {"C", 1033},
-        {"POSIX", 1033},       {"C.UTF-8", 1033},     {"", 1033},           {"xx_YY", 0},
+        {"fr_CA.UTF-8", 3084}, {"de_DE@euro", 1031}, {"zh_TW.UTF-8", 1028},
+        {"zh_CN", 2052},       {"en_GB.utf8", 2057}, {"fr_DZ.UTF-8", 1036},
+        {"FR_be", 2060},       {"C", 1033},          {"POSIX", 1033},
+        {"C.UTF-8", 1033},     {"", 1033},           {"xx_YY", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageIdOfLocale(c.locale), c.id) << c.locale;
@@ -152,9 +152,9 @@ TEST_F(LanguageFilesTest, LookupsBySectionWithFallbackText) {
     EXPECT_EQ(LoadLangText(dir, "main_caption", 3), "Tessel (français)");
     EXPECT_EQ(LoadLangLight(dir, "Speed", 3), "Vitesse");
     EXPECT_EQ(LoadLangMode(dir, "5", 0), "Wave");
-    EXPECT_EQ(LoadLangText(dir, "EMPTY_TEXT", 0), "");        // present but empty
-    EXPECT_EQ(LoadLangText(dir, "NO_SUCH_KEY", 0), "#Error");  // missing key
-    EXPECT_EQ(LoadLangText(dir, "Speed", 0), "#Error");        // key of another section
+    EXPECT_EQ(LoadLangText(dir, "EMPTY_TEXT", 0), "");          // present but empty
+    EXPECT_EQ(LoadLangText(dir, "NO_SUCH_KEY", 0), "#Error");   // missing key
+    EXPECT_EQ(LoadLangText(dir, "Speed", 0), "#Error");         // key of another section
     EXPECT_EQ(LoadLangText(dir, "MAIN_CAPTION", 1), "#Error");  // missing file
     EXPECT_EQ(LoadLangText(dir, "MAIN_CAPTION", 9), "Tessel");  // index out of range reads English
 }

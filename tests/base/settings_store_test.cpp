@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "base/file_settings_store.h"
+#include "base/ini_file.h"
+#include "base/language_choice.h"
 #include "base/memory_settings_store.h"
 #include "base/settings_names.h"
 #include "tests/support/temp_folder.h"
-#include "base/ini_file.h"
-#include "base/language_choice.h"
 
 namespace tessel {
 namespace {
@@ -48,8 +48,7 @@ TEST_P(StoreTest, StringsSurviveWhatAnIniLineCannotHold) {
         ASSERT_TRUE(store->Write(names::kProfileKey, text.empty() ? "empty" : text, SettingValue::String(text)));
     }
     for (const std::string& text : awkward) {
-        EXPECT_EQ(store->Read(names::kProfileKey, text.empty() ? "empty" : text), SettingValue::String(text))
-            << text;
+        EXPECT_EQ(store->Read(names::kProfileKey, text.empty() ? "empty" : text), SettingValue::String(text)) << text;
     }
 }
 
@@ -90,8 +89,7 @@ TEST(FileSettingsStore, WithoutAFolderReadsFindNothingAndWritesFail) {
 TEST(FileSettingsStore, PathFollowsXdgConfigHome) {
     EXPECT_EQ(SettingsFilePath("/x/cfg", "/home/u"), std::filesystem::path("/x/cfg/Morvane/settings.ini"));
     EXPECT_EQ(SettingsFilePath(nullptr, "/home/u"), std::filesystem::path("/home/u/.config/Morvane/settings.ini"));
-    EXPECT_EQ(SettingsFilePath("relative", "/home/u"),
-              std::filesystem::path("/home/u/.config/Morvane/settings.ini"));
+    EXPECT_EQ(SettingsFilePath("relative", "/home/u"), std::filesystem::path("/home/u/.config/Morvane/settings.ini"));
     EXPECT_EQ(SettingsFilePath(nullptr, nullptr), std::filesystem::path());
 }
 

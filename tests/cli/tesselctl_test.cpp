@@ -53,10 +53,10 @@ protected:
     ToolRun Run(const std::string& args, const std::string& extraEnv = {}) {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "cd " + dir_.string() + " && env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" +
-                                    (dir_ / "sim.state").string() + " XDG_DATA_HOME=" + (dir_ / "data").string() +
-                                    " XDG_CONFIG_HOME=" + (dir_ / "config").string() + " " + extraEnv + " " +
-                                    TESSELCTL_PATH + " " + args + " >" + out.string() + " 2>" + err.string();
+        const std::string command =
+            "cd " + dir_.string() + " && env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" + (dir_ / "sim.state").string() +
+            " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() + " " +
+            extraEnv + " " + TESSELCTL_PATH + " " + args + " >" + out.string() + " 2>" + err.string();
         const int status = std::system(command.c_str());
         ToolRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -37,9 +37,8 @@ bool IsFallback(const ConfigurationSet& set) {
 class ImageFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tessel-config-" + std::to_string(std::random_device{}()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("tessel-config-" + std::to_string(std::random_device{}()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -157,11 +156,9 @@ struct HeaderDamage {
 TEST_F(ImageFileTest, CheckRefusesDamagedHeaders) {
     const std::vector<uint8_t> valid = SavedBytes();
     const HeaderDamage damages[] = {
-        {"magic", 0x00, 0x47, true},         {"header size", 0x02, 0x21, true},
-        {"format A", 0x04, 0x04, true},      {"format B", 0x06, 0x02, true},
-        {"total size", 0x08, 0x00, true},    {"key record count", 0x0D, 0x09, true},
-        {"flag 2", 0x1E, 0x02, true},        {"checksum", 0x1F, 0x00, false},
-        {"one header byte", 0x10, 0x00, false},
+        {"magic", 0x00, 0x47, true},    {"header size", 0x02, 0x21, true}, {"format A", 0x04, 0x04, true},
+        {"format B", 0x06, 0x02, true}, {"total size", 0x08, 0x00, true},  {"key record count", 0x0D, 0x09, true},
+        {"flag 2", 0x1E, 0x02, true},   {"checksum", 0x1F, 0x00, false},   {"one header byte", 0x10, 0x00, false},
     };
     for (const HeaderDamage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -235,8 +232,8 @@ TEST_F(ImageFileTest, EveryTruncationIsRefusedAndLeavesTheDefaultImage) {
     ConfigurationSet whole;
     EXPECT_EQ(LoadImageBytes(whole, valid), 1);
     // The same through files, at the boundaries of the parts.
-    for (const std::size_t cut : {std::size_t{0}, kImageSize - 1, kImageSize, kImageSize + kMacroRecordSize,
-                                  valid.size() - 1}) {
+    for (const std::size_t cut :
+         {std::size_t{0}, kImageSize - 1, kImageSize, kImageSize + kMacroRecordSize, valid.size() - 1}) {
         WriteBytes(dir / "cut.fwc", std::span(valid).first(cut));
         ASSERT_EQ(LoadImageFile(sets, dir / "cut.fwc"), 0) << cut;
         EXPECT_TRUE(IsFallback(sets.WorkingConfig)) << cut;

@@ -12,11 +12,11 @@ TEST(KeyButtonMap, LookupsByControlId) {
     EXPECT_EQ(KeyButtonPositionOf(1058), 0);    // A
     EXPECT_EQ(KeyButtonPositionOf(1111), 103);  // pad +
     EXPECT_EQ(GKeyPositionOf(1143), 8);
-    EXPECT_EQ(KeyRecordOfControl(1140, false), 261);  // G6, bank A
-    EXPECT_EQ(KeyRecordOfControl(1140, true), 270);   // G6, bank B
-    EXPECT_EQ(KeyRecordOfControl(1118, false), 0x9C);  // pad Enter
-    EXPECT_EQ(KeyRecordOfControl(1093, false), 0x45);  // Pause
-    EXPECT_EQ(KeyRecordOfControl(1104, false), 0xC5);  // Num Lock
+    EXPECT_EQ(KeyRecordOfControl(1140, false), 261);           // G6, bank A
+    EXPECT_EQ(KeyRecordOfControl(1140, true), 270);            // G6, bank B
+    EXPECT_EQ(KeyRecordOfControl(1118, false), 0x9C);          // pad Enter
+    EXPECT_EQ(KeyRecordOfControl(1093, false), 0x45);          // Pause
+    EXPECT_EQ(KeyRecordOfControl(1104, false), 0xC5);          // Num Lock
     EXPECT_EQ(KeyRecordOfControl(1016, false), std::nullopt);  // D1 edits no key
     EXPECT_EQ(KeyRecordOfControl(kFnControlId, false), std::nullopt);
     EXPECT_EQ(LedIndexOfControl(kFnControlId), 105);

@@ -47,12 +47,12 @@ protected:
 
         sets.WorkingConfig.image = NewDefaultImage();
         ConfigImage& image = *sets.WorkingConfig.image;
-        image.Record(0, 0x1E) = {KindKey, 0, 0x01D, 0, 0};  // A sends left Ctrl
-        image.Record(0, 0x30) = {KindMacro, 1, 8, 0, 0};    // B plays the second macro
-        image.Record(0, 0x2E) = {KindText, 0, 0, 0, 0};     // C types a text: off on the keyboard
-        image.Record(0, 0xB7) = {KindMedia, 0, 6, 0, 0};    // Print Screen turns the volume up
+        image.Record(0, 0x1E) = {KindKey, 0, 0x01D, 0, 0};      // A sends left Ctrl
+        image.Record(0, 0x30) = {KindMacro, 1, 8, 0, 0};        // B plays the second macro
+        image.Record(0, 0x2E) = {KindText, 0, 0, 0, 0};         // C types a text: off on the keyboard
+        image.Record(0, 0xB7) = {KindMedia, 0, 6, 0, 0};        // Print Screen turns the volume up
         image.Record(0, 256) = {KindKey, 0x0301, 0x15E, 0, 0};  // G1 sends power
-        image.Record(2, 0x1E) = {KindKey, 0, 0x137, 0, 0};  // profile 2: A sends Print Screen
+        image.Record(2, 0x1E) = {KindKey, 0, 0x137, 0, 0};      // profile 2: A sends Print Screen
         SetKeyPath(sets.WorkingConfig, 0x2E, u"hello");
         sets.WorkingConfig.macros = {Macro(3, u"first", 4), Macro(8, u"second", 2)};
     }
@@ -113,8 +113,8 @@ TEST_F(KeyDownloadTest, TheActiveProfileReachesTheKeyboard) {
     const MacroAreaSize sizes = Sizes();
     ASSERT_EQ(sizes.withNames, 74u);
     const std::vector<uint8_t> head(after.macroArea.begin(), after.macroArea.begin() + 24);
-    const std::vector<uint8_t> expectedHead{0xAA, 0x55, 74, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                            20, 0, 50, 0, 4, 0, 2, 5};
+    const std::vector<uint8_t> expectedHead{0xAA, 0x55, 74, 0, 2,  0, 1,  0, 0, 0, 0, 0,
+                                            0,    0,    0,  0, 20, 0, 50, 0, 4, 0, 2, 5};
     EXPECT_EQ(head, expectedHead);
     EXPECT_EQ(after.macroArea[50 + 3], 6);  // "second"
     EXPECT_EQ(after.macroArea[50 + 4 + 8], 's');

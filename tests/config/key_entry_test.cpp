@@ -17,13 +17,13 @@ TEST(KeyEntry, KeyCodeOfEntry) {
         KeyEntry entry;
         uint16_t code;
     } cases[] = {
-        {{0, 0, 0}, 0},           {{1, 1, 1}, 0x171},       {{1, 1, 2}, 0x172},     {{1, 1, 4}, 0x173},
-        {{1, 1, 3}, 0},           {{1, 5, 0x01}, 0x161},    {{1, 5, 0xFF}, 0x162},  {{1, 5, 2}, 0},
-        {{2, 1, 0x01}, 0x01D},    {{2, 1, 0x06}, 0x02A},    {{2, 1, 0x80}, 0x15C},  {{2, 1, 0}, 0},
-        {{2, 7, 0x10}, 0x11D},    {{2, 2, 0x04}, 0x01E},    {{2, 2, 0x48}, 0x045},  {{2, 2, 0x46}, 0x137},
+        {{0, 0, 0}, 0},           {{1, 1, 1}, 0x171},       {{1, 1, 2}, 0x172},       {{1, 1, 4}, 0x173},
+        {{1, 1, 3}, 0},           {{1, 5, 0x01}, 0x161},    {{1, 5, 0xFF}, 0x162},    {{1, 5, 2}, 0},
+        {{2, 1, 0x01}, 0x01D},    {{2, 1, 0x06}, 0x02A},    {{2, 1, 0x80}, 0x15C},    {{2, 1, 0}, 0},
+        {{2, 7, 0x10}, 0x11D},    {{2, 2, 0x04}, 0x01E},    {{2, 2, 0x48}, 0x045},    {{2, 2, 0x46}, 0x137},
         {{2, 2, 0xC0}, 0x130},    {{3, 0xE9, 0x00}, 0x130}, {{3, 0x83, 0x01}, 0x16D}, {{3, 0x00, 0x00}, 0},
-        {{4, 0x81, 0x00}, 0x15E}, {{4, 0x83, 0x00}, 0x163}, {{4, 0x81, 0x01}, 0},   {{5, 1, 3}, 0},
-        {{6, 0xA2, 0}, 0x200},    {{6, 0xA2, 8}, 0x208},    {{6, 0xA1, 8}, 0},      {{7, 0, 0}, 0},
+        {{4, 0x81, 0x00}, 0x15E}, {{4, 0x83, 0x00}, 0x163}, {{4, 0x81, 0x01}, 0},     {{5, 1, 3}, 0},
+        {{6, 0xA2, 0}, 0x200},    {{6, 0xA2, 8}, 0x208},    {{6, 0xA1, 8}, 0},        {{7, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyCodeOfEntry(c.entry), c.code)
@@ -75,7 +75,8 @@ TEST(KeyEntry, EveryKeyButtonSitsAtItsLedInTheKeyboardsMatrix) {
     }
 }
 
-std::array<uint8_t, kKeyBlockSize> WithEntries(const KeyMatrix& base, std::initializer_list<std::pair<int, KeyEntry>> changes) {
+std::array<uint8_t, kKeyBlockSize> WithEntries(const KeyMatrix& base,
+                                               std::initializer_list<std::pair<int, KeyEntry>> changes) {
     KeyMatrix m = base;
     for (const auto& [k, e] : changes) m[static_cast<std::size_t>(k)] = e;
     return KeyMatrixToBytes(m);
@@ -99,7 +100,10 @@ TEST(KeyEntry, ImportKeyBlock) {
     std::array<KeyRecord, kRecordsPerBlock> block{};
     block[0x10].kind = KindKey;  // stale content is reset first
     ImportKeyBlock(block, read, def);
-    auto kindValue = [&](int record) { return std::make_pair(block[static_cast<std::size_t>(record)].kind, block[static_cast<std::size_t>(record)].value); };
+    auto kindValue = [&](int record) {
+        return std::make_pair(block[static_cast<std::size_t>(record)].kind,
+                              block[static_cast<std::size_t>(record)].value);
+    };
     EXPECT_EQ(kindValue(0x1E), std::make_pair(uint16_t{KindMacro}, 4u));
     EXPECT_EQ(kindValue(0x30), std::make_pair(uint16_t{KindMedia}, 6u));
     EXPECT_EQ(kindValue(0x2E), std::make_pair(uint16_t{KindDisabled}, 0u));  // unknown usage
@@ -109,11 +113,11 @@ TEST(KeyEntry, ImportKeyBlock) {
     EXPECT_EQ(kindValue(0x22), std::make_pair(uint16_t{KindDisabled}, 0u));  // unknown mouse mask
     EXPECT_EQ(kindValue(0x23), std::make_pair(uint16_t{KindKey}, 0x030u));
     EXPECT_EQ(kindValue(0x17), std::make_pair(uint16_t{KindDisabled}, 0u));  // usage of no key
-    EXPECT_EQ(kindValue(256), std::make_pair(uint16_t{KindKey}, 0x02Au));     // G1, lowest modifier bit
+    EXPECT_EQ(kindValue(256), std::make_pair(uint16_t{KindKey}, 0x02Au));    // G1, lowest modifier bit
     EXPECT_EQ(block[256].aux, 0x0301);
     EXPECT_EQ(kindValue(0x24), std::make_pair(uint16_t{KindDisabled}, 0u));
     EXPECT_EQ(kindValue(0x25), std::make_pair(uint16_t{KindDisabled}, 0u));
-    EXPECT_EQ(kindValue(0x10), std::make_pair(uint16_t{KindDefault}, 0u));   // equal to its default
+    EXPECT_EQ(kindValue(0x10), std::make_pair(uint16_t{KindDefault}, 0u));  // equal to its default
     int assigned = 0;
     for (const KeyRecord& r : block) assigned += r.kind != KindDefault;
     EXPECT_EQ(assigned, 12);
@@ -224,8 +228,8 @@ TEST_F(KeyButtonsTest, RefreshReadsTheActiveProfileAndBank) {
 TEST_F(KeyButtonsTest, ResetProfileKeysClearsButtonsOfTheActiveProfileAndBank) {
     Record(2, 0x1E) = {KindKey, 0, 0x030, 1, 0};
     Record(2, 0x01) = {KindDisabled, 0, 0, 0, 0};
-    Record(2, 256) = {KindMacro, 1, 7, 0, 0};  // G1 bank A
-    Record(2, 265) = {KindMacro, 1, 7, 0, 0};  // G1 bank B: not the current bank
+    Record(2, 256) = {KindMacro, 1, 7, 0, 0};      // G1 bank A
+    Record(2, 265) = {KindMacro, 1, 7, 0, 0};      // G1 bank B: not the current bank
     Record(2, 0x56) = {KindDisabled, 0, 0, 0, 0};  // no key button for it
     Record(1, 0x1E) = {KindDisabled, 0, 0, 0, 0};
     SetKeyPath(sets.WorkingConfig, 2 * 512 + 0x1E, u"/bin/true");

@@ -21,7 +21,7 @@ TEST(MacroArea, StepEncoding) {
         MacroStep step;
         std::array<uint8_t, 4> bytes;
     } cases[] = {
-        {{125, 0x01E, kActionPress}, {0x0C, 0xA0, 0x02, 0x04}},    // A: keyboard usage
+        {{125, 0x01E, kActionPress}, {0x0C, 0xA0, 0x02, 0x04}},  // A: keyboard usage
         {{120, 0x01E, kActionRelease}, {0x0C, 0x20, 0x02, 0x04}},
         {{0, 0x01D, kActionPress}, {0x00, 0xA0, 0x01, 0x01}},      // left Ctrl: modifier bit
         {{0, 0x15C, kActionRelease}, {0x00, 0x20, 0x01, 0x80}},    // right Win
@@ -66,13 +66,13 @@ TEST(MacroArea, BuildIsExactToTheByte) {
     const MacroAreaSize sizes = MacroAreaSizes(macros);
     std::vector<uint8_t> area(sizes.withNames);
     ASSERT_TRUE(BuildMacroArea(macros, area, true));
-    const std::vector<uint8_t> expected{
-        0xAA, 0x55, 0x2E, 0x00, 0x02, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0,  // header, size 46
-        0x14, 0x00, 0x24, 0x00,                                                  // offsets 20 and 36
-        0x02, 0x00, 0x02, 0x02,                                                  // 2 steps, played twice, 2 chars
-        0x0C, 0xA0, 0x02, 0x04, 0x00, 0x20, 0x02, 0x04, 'a', 0, 'b', 0,          //
-        0x01, 0x00, 0xFF, 0x01,                                                  // 1 step, 255 times, 1 char
-        0x02, 0xA0, 0x01, 0x01, 'Z', 0};
+    const std::vector<uint8_t> expected{0xAA, 0x55, 0x2E, 0x00, 0x02, 0x00, 0x01, 0x00, 0,   0, 0,   0,
+                                        0,    0,    0,    0,     // header, size 46
+                                        0x14, 0x00, 0x24, 0x00,  // offsets 20 and 36
+                                        0x02, 0x00, 0x02, 0x02,  // 2 steps, played twice, 2 chars
+                                        0x0C, 0xA0, 0x02, 0x04, 0x00, 0x20, 0x02, 0x04, 'a', 0, 'b', 0,  //
+                                        0x01, 0x00, 0xFF, 0x01,  // 1 step, 255 times, 1 char
+                                        0x02, 0xA0, 0x01, 0x01, 'Z',  0};
     EXPECT_EQ(area, expected);
 
     std::vector<uint8_t> nameless(sizes.withoutNames);

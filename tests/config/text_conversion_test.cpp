@@ -33,8 +33,10 @@ TEST(Utf16Text, ConvertsBothWays) {
     const std::u16string utf16 = u"A\u00e9\u4e16\U0001F600";
     EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
     EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b\xE4\xB8"), u"a\uFFFDb\uFFFD\uFFFD");  // bad and cut sequences
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");                 // overlong form
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b\xE4\xB8"),
+              u"a\uFFFDb\uFFFD\uFFFD");                                                   // bad and cut sequences
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");                                  // overlong form
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");  // lone surrogate
 }
 

@@ -5,9 +5,9 @@
 #include <regex>
 #include <set>
 
+#include "base/ini_file.h"
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
-#include "base/ini_file.h"
 
 namespace tessel::datatest {
 namespace {
@@ -76,9 +76,10 @@ TEST(LanguageFiles, AgreeOnTheirKeys) {
 
 TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
     // Texts used as formats, with the conversions their callers pass; every other text must have none.
-    const std::map<std::string, std::vector<std::string>> formats = {
-        {"UNKNOWN_KEY", {"d"}}, {"PROFILE_FORMAT_ERROR", {"s"}}, {"MACRO_ERR_MAX", {"d"}},
-        {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}}};
+    const std::map<std::string, std::vector<std::string>> formats = {{"UNKNOWN_KEY", {"d"}},
+                                                                     {"PROFILE_FORMAT_ERROR", {"s"}},
+                                                                     {"MACRO_ERR_MAX", {"d"}},
+                                                                     {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}}};
     for (const char* file : kLanguageFiles)
         for (const char* section : {"TEXT", "LIGHT", "MODE"})
             for (const std::string& key : ReadIniKeys(ProgramPath(file), section)) {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <set>
 
+#include "base/ini_file.h"
 #include "config/key_button_map.h"
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
-#include "base/ini_file.h"
 #include "ui/framework/skin_rect.h"
 
 namespace tessel::datatest {
@@ -137,12 +137,14 @@ TEST(SkinPictures, EveryPictureTheProgramLoadsExistsAndDecodes) {
 // The state pictures of each window, from which its image buttons cut their faces.
 const std::map<std::string, std::vector<std::string>>& StatePictures() {
     static const std::map<std::string, std::vector<std::string>> pictures = {
-        {"Main.ini", {"main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg", "main_color0.jpg",
-                      "main_color1.jpg"}},
-        {"Composite.ini", {"key_normal.jpg", "key_over.jpg", "key_down.jpg", "macro_normal.jpg", "macro_over.jpg",
-                           "macro_down.jpg", "macro_disable.jpg", "macro2_normal.jpg", "macro2_over.jpg",
-                           "macro2_down.jpg", "macro2_disable.jpg", "media_normal.jpg", "media_over.jpg",
-                           "media_down.jpg", "function_normal.jpg", "function_over.jpg", "function_down.jpg"}},
+        {"Main.ini",
+         {"main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg", "main_color0.jpg",
+          "main_color1.jpg"}},
+        {"Composite.ini",
+         {"key_normal.jpg", "key_over.jpg", "key_down.jpg", "macro_normal.jpg", "macro_over.jpg", "macro_down.jpg",
+          "macro_disable.jpg", "macro2_normal.jpg", "macro2_over.jpg", "macro2_down.jpg", "macro2_disable.jpg",
+          "media_normal.jpg", "media_over.jpg", "media_down.jpg", "function_normal.jpg", "function_over.jpg",
+          "function_down.jpg"}},
         {"Profile.ini", {"Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg"}},
         {"UpdateDlg.ini", {"update_normal.jpg", "update_over.jpg"}}};
     return pictures;

@@ -27,13 +27,15 @@ std::vector<LanguageLookup> ScanLanguageLookups(std::string_view source) {
     const std::string text(source);
     std::vector<LanguageLookup> found;
     // LoadLangText("KEY", ...), LangLight("KEY", ...), texts.Text("KEY")
-    static const std::regex call(R"((\bLoadLang(?:Text|Light|Mode)|\bLang(?:Text|Light|Mode)|\.Text)\s*\(\s*"([^"]+)\")");
+    static const std::regex call(
+        R"((\bLoadLang(?:Text|Light|Mode)|\bLang(?:Text|Light|Mode)|\.Text)\s*\(\s*"([^"]+)\")");
     for (const auto& m : AllMatches(text, call)) found.push_back({SectionOfName(m[1]), m[2]});
     // Lookup(TextSection::Light, "KEY")
     static const std::regex lookup(R"(\bLookup\s*\(\s*TextSection::(Text|Light|Mode)\s*,\s*"([^"]+)\")");
     for (const auto& m : AllMatches(text, lookup)) found.push_back({SectionOfName(m[1]), m[2]});
     // Name keys kept in tables and looked up by index: key names, media and device function names.
-    static const std::regex tableKey(R"re("((?:IDS_KEYBOARD|IDS_MACRO)_[A-Z0-9_]+|MEDIA_[A-Za-z_]+_[0-9]+|FUNC_KEY_DESC[0-9]+)")re");
+    static const std::regex tableKey(
+        R"re("((?:IDS_KEYBOARD|IDS_MACRO)_[A-Z0-9_]+|MEDIA_[A-Za-z_]+_[0-9]+|FUNC_KEY_DESC[0-9]+)")re");
     for (const auto& m : AllMatches(text, tableKey)) found.push_back({"TEXT", m[1]});
     return found;
 }
@@ -41,7 +43,8 @@ std::vector<LanguageLookup> ScanLanguageLookups(std::string_view source) {
 std::vector<std::string> ScanSkinPlacements(std::string_view source) {
     const std::string text(source);
     std::vector<std::string> keys;
-    static const std::regex call(R"(\b(?:PlaceControl|PlaceImageButtonSplit|PlaceImageButton|MoveControlTo)\s*\(([^;{}]*)\)\s*;)");
+    static const std::regex call(
+        R"(\b(?:PlaceControl|PlaceImageButtonSplit|PlaceImageButton|MoveControlTo)\s*\(([^;{}]*)\)\s*;)");
     static const std::regex literal(R"re("([A-Za-z][A-Za-z0-9_]*)")re");
     for (const auto& m : AllMatches(text, call)) {
         const std::string args = m[1];

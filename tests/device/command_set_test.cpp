@@ -96,7 +96,7 @@ TEST(KeyBlock, ShortLastChunkStillCarriesThePreviousChunksBytes) {
     auto sim = MakeSimLink();
     std::array<uint8_t, kKeyBlockSize> block{};
     std::fill(block.begin(), block.begin() + 448, 0x77);  // chunks 0..7
-    std::fill(block.begin() + 448, block.end(), 0x11);     // the 32-byte last chunk
+    std::fill(block.begin() + 448, block.end(), 0x11);    // the 32-byte last chunk
     ASSERT_EQ(WriteKeyBlock(*sim.link, block, 0), kResultDone);
     const Report last = Received(sim.keyboard).back();
     EXPECT_EQ(last[kReportDataOffset + 31], 0x11);

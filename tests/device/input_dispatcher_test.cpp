@@ -44,7 +44,8 @@ TEST(InputDispatcher, TwoBankSwitchesRestoreTheBankAndWriteTheStatusTwice) {
 
 TEST(InputDispatcher, ConsumerCodesReachTheWindowInOrder) {
     DispatcherFixture f;
-    for (uint16_t code : {kCodeLightingChanged, uint16_t{0x1801}, uint16_t{0x1234}}) f.sim.portmux.SendConsumerCode(code);
+    for (uint16_t code : {kCodeLightingChanged, uint16_t{0x1801}, uint16_t{0x1234}})
+        f.sim.portmux.SendConsumerCode(code);
     f.sim.portmux.Drain();
     f.sim.portmux.SendConsumerCode(kCodeTransferStarted);
     f.sim.portmux.Drain();
@@ -61,7 +62,8 @@ TEST(InputDispatcher, OnlyCommandInterfaceDeviceListChangesStartPresence) {
     EXPECT_EQ(f.dispatcher.Dispatch(otherTag), 1);
     f.sim.portmux.SetPlugged(false);  // reaches both reads; only the command read's counts
     f.sim.portmux.Drain();
-    for (int i = 0; i < 1000 && f.countCalls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 1000 && f.countCalls.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(f.countCalls.load(), 1);
     EXPECT_EQ(f.lastCount.load(), 0);

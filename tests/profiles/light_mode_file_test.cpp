@@ -155,7 +155,7 @@ TEST(LightModeValues, ParsesWithBoundsAndDefaults) {
         {"1,2,3", MakeColourRef(1, 2, 3), 1},
         {"1,2", MakeColourRef(1, 2, 0), 1},
         {"", MakeColourRef(255, 0, 0), 1},
-        {"x,2,3,0", MakeColourRef(255, 0, 0), 1},          // stops at the first number that does not parse
+        {"x,2,3,0", MakeColourRef(255, 0, 0), 1},  // stops at the first number that does not parse
         {"256,0,0,0", MakeColourRef(255, 0, 0), 0},
         {"99999999999999,0,0,-7", MakeColourRef(255, 0, 0), 1},
         {"1;2;3;0", MakeColourRef(1, 0, 0), 1},

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 1;
     QImage image = screen->grabWindow(0).toImage();
-    if (argc == 6)
-        image = image.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 6) image = image.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "screen grab: nothing saved\n");
         return 1;

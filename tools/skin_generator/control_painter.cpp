@@ -90,8 +90,15 @@ void DrawKeyCap(QPainter& p, const QRectF& r, const KeyLegend& legend, Face face
     QColor bottom = style::kCapBottomEdge;
     qreal lift = 0;
     switch (face) {
-        case Face::Hover: fill = style::kCapHover; lift = -1; break;
-        case Face::Pressed: fill = style::kCapPressed; top = style::kCapBottomEdge; lift = 1; break;
+        case Face::Hover:
+            fill = style::kCapHover;
+            lift = -1;
+            break;
+        case Face::Pressed:
+            fill = style::kCapPressed;
+            top = style::kCapBottomEdge;
+            lift = 1;
+            break;
         case Face::Disabled:
             fill = fill.darker(125);
             legendColour = Dimmed(style::kLegend);
@@ -140,12 +147,11 @@ void DrawKeyCap(QPainter& p, const QRectF& r, const KeyLegend& legend, Face face
     if (!legend.upper.isEmpty()) {
         p.setFont(style::UiFont(10));
         p.setPen(face == Face::Disabled ? Dimmed(style::kLegendDim) : style::kLegendDim);
-        p.drawText(QRectF(text.left(), text.top() + 2, text.width(), text.height() / 2), Qt::AlignCenter,
-                   legend.upper);
+        p.drawText(QRectF(text.left(), text.top() + 2, text.width(), text.height() / 2), Qt::AlignCenter, legend.upper);
         p.setPen(legendColour);
         p.setFont(style::UiFont(11));
-        p.drawText(QRectF(text.left(), text.center().y() - 1, text.width(), text.height() / 2 - 1),
-                   Qt::AlignCenter, legend.main);
+        p.drawText(QRectF(text.left(), text.center().y() - 1, text.width(), text.height() / 2 - 1), Qt::AlignCenter,
+                   legend.main);
     } else {
         const bool word = legend.small || legend.main.size() > 2;
         p.setFont(style::UiFont(word ? 9 : 12));
@@ -158,10 +164,24 @@ void DrawTextButton(QPainter& p, const QRectF& r, Face face, bool primary) {
     QColor border = primary ? style::kChecked.darker(160) : style::kCapTopEdge;
     qreal width = 1;
     switch (face) {
-        case Face::Hover: fill = style::kCapHover; border = style::kHover; width = 1.5; break;
-        case Face::Pressed: fill = style::kCapPressed; border = style::kPressed; width = 1.5; break;
-        case Face::Checked: border = style::kChecked; width = 2; break;
-        case Face::Disabled: fill = style::kCap.darker(120); border = style::kSeparator; break;
+        case Face::Hover:
+            fill = style::kCapHover;
+            border = style::kHover;
+            width = 1.5;
+            break;
+        case Face::Pressed:
+            fill = style::kCapPressed;
+            border = style::kPressed;
+            width = 1.5;
+            break;
+        case Face::Checked:
+            border = style::kChecked;
+            width = 2;
+            break;
+        case Face::Disabled:
+            fill = style::kCap.darker(120);
+            border = style::kSeparator;
+            break;
         case Face::Normal: break;
     }
     p.setPen(QPen(border, width));
@@ -273,8 +293,8 @@ void DrawGlyph(QPainter& p, const QRectF& r, Glyph glyph, const QColor& c) {
             p.drawLine(at(0.58, 0.4), at(0.57, 0.8));
             break;
         case Glyph::Folder:
-            p.drawPolygon(QPolygonF({at(0.08, 0.2), at(0.4, 0.2), at(0.5, 0.32), at(0.92, 0.32), at(0.92, 0.85),
-                                     at(0.08, 0.85)}));
+            p.drawPolygon(QPolygonF(
+                {at(0.08, 0.2), at(0.4, 0.2), at(0.5, 0.32), at(0.92, 0.32), at(0.92, 0.85), at(0.08, 0.85)}));
             p.drawLine(at(0.08, 0.45), at(0.92, 0.45));
             break;
         case Glyph::Check: p.drawPolyline(QPolygonF({at(0.15, 0.52), at(0.4, 0.76), at(0.86, 0.26)})); break;
@@ -299,8 +319,8 @@ void DrawGlyph(QPainter& p, const QRectF& r, Glyph glyph, const QColor& c) {
             const qreal k = w * 0.09;
             for (int row = 0; row < 2; ++row)
                 for (int col = 0; col < 5; ++col)
-                    p.drawRect(QRectF(r.left() + w * (0.17 + col * 0.145), r.top() + h * (0.35 + row * 0.14), k,
-                                      k * 0.8));
+                    p.drawRect(
+                        QRectF(r.left() + w * (0.17 + col * 0.145), r.top() + h * (0.35 + row * 0.14), k, k * 0.8));
             p.drawRect(QRectF(at(0.3, 0.64), QSizeF(w * 0.4, k * 0.8)));
             break;
         }

@@ -17,14 +17,33 @@ enum class Face { Normal, Hover, Pressed, Checked, Disabled };
 enum class SwitchMark { None, Off, On };
 
 enum class Glyph {
-    None, Menu, Help, Minimise, Close, Globe, Facebook, Twitter, Swap, Plus, Trash, Folder, Check, Cross, Apply,
-    Backup, Upload, Keyboard, Eraser, Chip, Profile
+    None,
+    Menu,
+    Help,
+    Minimise,
+    Close,
+    Globe,
+    Facebook,
+    Twitter,
+    Swap,
+    Plus,
+    Trash,
+    Folder,
+    Check,
+    Cross,
+    Apply,
+    Backup,
+    Upload,
+    Keyboard,
+    Eraser,
+    Chip,
+    Profile
 };
 
 struct KeyLegend {
-    QString main;            // centred legend, or the lower one of two
-    QString upper;           // shifted symbol drawn above main; empty for one-line legends
-    bool small = false;      // word legends (Shift, Enter) use the smaller size
+    QString main;        // centred legend, or the lower one of two
+    QString upper;       // shifted symbol drawn above main; empty for one-line legends
+    bool small = false;  // word legends (Shift, Enter) use the smaller size
 };
 
 // Window background: faint vertical gradient, 1 px outline following the rounded corners.

@@ -36,9 +36,9 @@ const char* PageTab(Page page) {
 }
 
 bool IsMacroPageButton(const std::string& k) {
-    return k == "FUNC_MACRO_ADD" || k == "FUNC_MACRO_DELETE" || k == "FUNC_MACRO_RECORD" ||
-           k == "FUNC_MACRO_DELETE2" || k == "FUNC_MACRO_CLEAR" || k == "FUNC_MACRO_UP_TOP" || k == "FUNC_MACRO_UP" ||
-           k == "FUNC_MACRO_DOWN" || k == "FUNC_MACRO_DOWN_BOTTOM";
+    return k == "FUNC_MACRO_ADD" || k == "FUNC_MACRO_DELETE" || k == "FUNC_MACRO_RECORD" || k == "FUNC_MACRO_DELETE2" ||
+           k == "FUNC_MACRO_CLEAR" || k == "FUNC_MACRO_UP_TOP" || k == "FUNC_MACRO_UP" || k == "FUNC_MACRO_DOWN" ||
+           k == "FUNC_MACRO_DOWN_BOTTOM";
 }
 
 class CompositePainter : public WindowPainter {
@@ -70,10 +70,14 @@ public:
         } else if (k == "CONTROL_CANCEL" || k == "CONTROL_APPLY") {
             DrawTextButton(p, r, face);
         } else if (IsMacroPageButton(k) && (page_ == Page::Macro || page_ == Page::Macro2)) {
-            if (k == "FUNC_MACRO_ADD") DrawIconButton(p, r, Glyph::Plus, face, true);
-            else if (k == "FUNC_MACRO_DELETE") DrawIconButton(p, r, Glyph::Trash, face, true);
-            else if (k == "FUNC_MACRO_RECORD") PaintRecord(p, r, face);
-            else DrawTextButton(p, r, face);
+            if (k == "FUNC_MACRO_ADD")
+                DrawIconButton(p, r, Glyph::Plus, face, true);
+            else if (k == "FUNC_MACRO_DELETE")
+                DrawIconButton(p, r, Glyph::Trash, face, true);
+            else if (k == "FUNC_MACRO_RECORD")
+                PaintRecord(p, r, face);
+            else
+                DrawTextButton(p, r, face);
         }
     }
 
@@ -141,7 +145,8 @@ private:
                 const QRect record = layout_.Rect("FUNC_MACRO_RECORD");
                 if (record.x() != 1) {
                     p.setPen(QPen(style::kSeparator, 1));
-                    p.drawLine(QPointF(record.left() - 5.5, r.top() + 12), QPointF(record.left() - 5.5, r.bottom() - 12));
+                    p.drawLine(QPointF(record.left() - 5.5, r.top() + 12),
+                               QPointF(record.left() - 5.5, r.bottom() - 12));
                 }
                 break;
             }
@@ -161,8 +166,12 @@ public:
     // a quiet sunk face rather than lit.
     IconDialogPainter(const WindowLayout& layout, Glyph titleGlyph, std::map<std::string, Glyph> icons,
                       std::string primary, std::string inset, bool pressedIsDisabled)
-        : layout_(layout), titleGlyph_(titleGlyph), icons_(std::move(icons)), primary_(std::move(primary)),
-          inset_(std::move(inset)), pressedIsDisabled_(pressedIsDisabled) {}
+        : layout_(layout),
+          titleGlyph_(titleGlyph),
+          icons_(std::move(icons)),
+          primary_(std::move(primary)),
+          inset_(std::move(inset)),
+          pressedIsDisabled_(pressedIsDisabled) {}
 
     void PaintChrome(QPainter& p) const override {
         DrawWindowChrome(p, layout_.size);
@@ -170,7 +179,8 @@ public:
         const QRect field = layout_.Rect(inset_);
         if (field.x() != 1) {
             const bool pathField = field.height() < 40;  // a one-line field gets a file glyph in front
-            const QRectF frame = pathField ? QRectF(field).adjusted(-46, -8, 10, 8) : QRectF(field).adjusted(-1, -1, 1, 1);
+            const QRectF frame =
+                pathField ? QRectF(field).adjusted(-46, -8, 10, 8) : QRectF(field).adjusted(-1, -1, 1, 1);
             DrawInset(p, frame);
             if (pathField)
                 DrawGlyph(p, QRectF(frame.left() + 12, frame.center().y() - 10, 20, 20), Glyph::Folder,
@@ -190,8 +200,9 @@ public:
         }
         if (c.key == primary_ && face == Face::Normal) {
             DrawTextButton(p, c.rect, face, true);
-            DrawGlyph(p, QRectF(c.rect).adjusted(c.rect.width() * 0.26, c.rect.height() * 0.2,
-                                                -c.rect.width() * 0.26, -c.rect.height() * 0.2),
+            DrawGlyph(p,
+                      QRectF(c.rect).adjusted(c.rect.width() * 0.26, c.rect.height() * 0.2, -c.rect.width() * 0.26,
+                                              -c.rect.height() * 0.2),
                       it->second, style::kLegend);
             return;
         }
@@ -237,9 +248,12 @@ bool WriteCompositePictures(const WindowLayout& layout, const QString& outDir) {
 
 bool WriteProfilePictures(const WindowLayout& layout, const QString& outDir) {
     const IconDialogPainter painter(layout, Glyph::Profile,
-                                    {{"FUNC_ADD", Glyph::Plus}, {"FUNC_LOAD", Glyph::Folder},
-                                     {"FUNC_DELETE", Glyph::Trash}, {"CONTROL2_APPLY", Glyph::Apply},
-                                     {"CONTROL_OK", Glyph::Check}, {"CONTROL_CANCEL", Glyph::Cross}},
+                                    {{"FUNC_ADD", Glyph::Plus},
+                                     {"FUNC_LOAD", Glyph::Folder},
+                                     {"FUNC_DELETE", Glyph::Trash},
+                                     {"CONTROL2_APPLY", Glyph::Apply},
+                                     {"CONTROL_OK", Glyph::Check},
+                                     {"CONTROL_CANCEL", Glyph::Cross}},
                                     "CONTROL_OK", "PROGRAM_LIST", /*pressedIsDisabled=*/true);
     bool ok = WriteFrame(layout, painter, outDir);
     ok &= WriteSet(layout, painter, outDir, "Profile",
@@ -249,8 +263,10 @@ bool WriteProfilePictures(const WindowLayout& layout, const QString& outDir) {
 
 bool WriteUpdatePictures(const WindowLayout& layout, const QString& outDir) {
     const IconDialogPainter painter(layout, Glyph::Chip,
-                                    {{"CONTROL_OPENButton", Glyph::Folder}, {"CONTROL_BACKUPButton", Glyph::Backup},
-                                     {"CONTROL_UPButton", Glyph::Upload}, {"CONTROL_CUPButton", Glyph::Cross}},
+                                    {{"CONTROL_OPENButton", Glyph::Folder},
+                                     {"CONTROL_BACKUPButton", Glyph::Backup},
+                                     {"CONTROL_UPButton", Glyph::Upload},
+                                     {"CONTROL_CUPButton", Glyph::Cross}},
                                     "CONTROL_UPButton", "CONTROL_UPStatic", /*pressedIsDisabled=*/false);
     bool ok = WriteFrame(layout, painter, outDir);
     ok &= WriteSet(layout, painter, outDir, "update", {{"normal", Face::Normal}, {"over", Face::Hover}});

@@ -34,9 +34,9 @@ QImage Icon(Badge badge) {
     const qreal k = s * 0.075, gap = s * 0.042;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 5; ++col)
-            p.drawRoundedRect(QRectF(body.left() + s * 0.07 + col * (k + gap), body.top() + s * 0.07 + row * (k + gap),
-                                     k, k),
-                              s * 0.012, s * 0.012);
+            p.drawRoundedRect(
+                QRectF(body.left() + s * 0.07 + col * (k + gap), body.top() + s * 0.07 + row * (k + gap), k, k),
+                s * 0.012, s * 0.012);
     p.drawRoundedRect(QRectF(body.left() + s * 0.19, body.bottom() - s * 0.11, s * 0.34, k * 0.8), s * 0.012,
                       s * 0.012);
     if (badge == Badge::Present) {
@@ -49,7 +49,8 @@ QImage Icon(Badge badge) {
         p.drawEllipse(QPointF(s * 0.76, s * 0.76), s * 0.17, s * 0.17);
         p.setPen(QPen(style::kWindowTop, s * 0.045, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(s * 0.76, s * 0.66), QPointF(s * 0.76, s * 0.86));
-        p.drawPolyline(QPolygonF({QPointF(s * 0.69, s * 0.79), QPointF(s * 0.76, s * 0.86), QPointF(s * 0.83, s * 0.79)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.69, s * 0.79), QPointF(s * 0.76, s * 0.86), QPointF(s * 0.83, s * 0.79)}));
     }
     return image;
 }

@@ -9,7 +9,7 @@ namespace tessel::skingen {
 
 struct KeyLook {
     KeyLegend legend;
-    bool darkRow = false;   // modifiers, function row and other keys drawn a shade darker
+    bool darkRow = false;  // modifiers, function row and other keys drawn a shade darker
 };
 
 // False when the skin key names no key of the keyboard picture.

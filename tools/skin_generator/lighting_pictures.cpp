@@ -15,13 +15,13 @@ namespace tessel::skingen {
 
 namespace {
 
-constexpr int kSliderThumbs = 26;      // thumbs 0..25: brightness 0..5, speed positions 10..15, the rest spare
+constexpr int kSliderThumbs = 26;  // thumbs 0..25: brightness 0..5, speed positions 10..15, the rest spare
 constexpr QSize kThumbSize{22, 22};
-constexpr QSize kToolSize{32, 32};     // the user-mode tool pictures sit in controls the window never shows
+constexpr QSize kToolSize{32, 32};  // the user-mode tool pictures sit in controls the window never shows
 constexpr int kProgressFrames = 10;
 
 // Preset colours, red, green, blue, in the order of the eight preset pictures.
-constexpr int kPresets[8][3] = {{235, 99, 30}, {255, 0, 0}, {0, 126, 255}, {90, 255, 0},
+constexpr int kPresets[8][3] = {{235, 99, 30}, {255, 0, 0},   {0, 126, 255}, {90, 255, 0},
                                 {234, 255, 0}, {255, 192, 0}, {255, 0, 180}, {174, 0, 255}};
 
 // Grid colours red, yellow, green, blue.
@@ -193,7 +193,10 @@ bool WriteLightingPictures(const WindowLayout& layout, const QString& outDir) {
     ok &= Save(outDir, "dengup", toggle, [](QPainter& p, const QRectF& r) { PanelSwitch(p, r, false); });
     ok &= Save(outDir, "dengdown", toggle, [](QPainter& p, const QRectF& r) { PanelSwitch(p, r, true); });
     // "up" pictures are the idle direction, "down" ones the chosen direction.
-    const struct { const char* name; qreal angle; } arrows[] = {{"left", 180}, {"right", 0}, {"up", -90}, {"down", 90}};
+    const struct {
+        const char* name;
+        qreal angle;
+    } arrows[] = {{"left", 180}, {"right", 0}, {"up", -90}, {"down", 90}};
     for (const auto& a : arrows)
         for (bool selected : {false, true})
             ok &= Save(outDir, QString(a.name) + (selected ? "down" : "up"), direction,

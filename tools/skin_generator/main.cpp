@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     if (argc == 6 && QString(argv[1]) == "--preview") {
         // Screenshots for the documentation, composed from an already generated skin.
         const QString out = QString::fromLocal8Bit(argv[5]);
-        if (!QDir().mkpath(out) || !tessel::skingen::WritePreviews(QString::fromLocal8Bit(argv[2]),
-                                                                    QString::fromLocal8Bit(argv[3]),
-                                                                    QString::fromLocal8Bit(argv[4]), out)) {
+        if (!QDir().mkpath(out) ||
+            !tessel::skingen::WritePreviews(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                            QString::fromLocal8Bit(argv[4]), out)) {
             std::fprintf(stderr, "skin generator: the previews could not be written\n");
             return 1;
         }

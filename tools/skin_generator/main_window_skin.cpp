@@ -19,10 +19,10 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 // Controls of the window frame and the bottom bar that lie outside the lighting panel although their keys start
 // with "CONTROL".
 const std::set<std::string>& OutsidePanel() {
-    static const std::set<std::string> keys = {
-        "CONTROL_MENU", "CONTROL_HELP", "CONTROL_MINIMIZE", "CONTROL_CLOSE", "CONTROL_OK", "CONTROL_CANCEL",
-        "CONTROL2_APPLY", "CONTROL_Network", "CONTROL_Facebook", "CONTROL_twitter", "CONTROL_JDTStatic",
-        "CONTROL_UsbStatic"};
+    static const std::set<std::string> keys = {"CONTROL_MENU",    "CONTROL_HELP",      "CONTROL_MINIMIZE",
+                                               "CONTROL_CLOSE",   "CONTROL_OK",        "CONTROL_CANCEL",
+                                               "CONTROL2_APPLY",  "CONTROL_Network",   "CONTROL_Facebook",
+                                               "CONTROL_twitter", "CONTROL_JDTStatic", "CONTROL_UsbStatic"};
     return keys;
 }
 
@@ -32,8 +32,8 @@ bool InPanel(const std::string& key) {
 
 bool OnKeyboard(const std::string& key) {
     KeyLook look;
-    return LookUpKey(key, look) || StartsWith(key, "LOCK_") || StartsWith(key, "FLIP_") ||
-           key == "LEFT_ARROW" || key == "RIGHT_ARROW";
+    return LookUpKey(key, look) || StartsWith(key, "LOCK_") || StartsWith(key, "FLIP_") || key == "LEFT_ARROW" ||
+           key == "RIGHT_ARROW";
 }
 
 // Controls the window marks with the checked face: keys, G keys, Fn, D keys, profile and report-rate buttons.
@@ -91,8 +91,7 @@ public:
         if (LookUpKey(k, look)) {
             const bool isKey = StartsWith(k, "KEY_0") || k == "KEY_FN";
             DrawKeyCap(p, r, look.legend, face, look.darkRow, isKey ? mark_ : SwitchMark::None);
-        } else if (StartsWith(k, "FUNC_PROFILE") || k == "FUNC_MACRO" ||
-                   k == "FUNC_DEFAULT" || k == "CONTROL_CANCEL") {
+        } else if (StartsWith(k, "FUNC_PROFILE") || k == "FUNC_MACRO" || k == "FUNC_DEFAULT" || k == "CONTROL_CANCEL") {
             DrawTextButton(p, r, face);
         } else if (k == "CONTROL2_APPLY" || k == "CONTROL_OK") {
             DrawTextButton(p, r, face, /*primary=*/true);
@@ -171,8 +170,10 @@ QImage RenderArrowFrames(const WindowLayout& layout, const MainWindowPainter& pa
         const char* control;
         bool up;
     };
-    const Frame frames[] = {{"UP_ARROW_LEFT", "LEFT_ARROW", true}, {"DOWN_ARROW_LEFT", "LEFT_ARROW", false},
-                            {"UP_ARROW_RIGHT", "RIGHT_ARROW", true}, {"DOWN_ARROW_RIGHT", "RIGHT_ARROW", false}};
+    const Frame frames[] = {{"UP_ARROW_LEFT", "LEFT_ARROW", true},
+                            {"DOWN_ARROW_LEFT", "LEFT_ARROW", false},
+                            {"UP_ARROW_RIGHT", "RIGHT_ARROW", true},
+                            {"DOWN_ARROW_RIGHT", "RIGHT_ARROW", false}};
     QSize size(1, 1);
     for (const Frame& f : frames)
         for (int n = 1; n <= 2; ++n) {
@@ -201,9 +202,11 @@ QImage RenderArrowFrames(const WindowLayout& layout, const MainWindowPainter& pa
             const QPointF m = QRectF(target).center();
             const qreal d = std::min(target.width(), target.height()) * 0.22;
             if (f.up)
-                p.drawPolyline(QPolygonF({m + QPointF(-d, d * 0.5), m + QPointF(0, -d * 0.5), m + QPointF(d, d * 0.5)}));
+                p.drawPolyline(
+                    QPolygonF({m + QPointF(-d, d * 0.5), m + QPointF(0, -d * 0.5), m + QPointF(d, d * 0.5)}));
             else
-                p.drawPolyline(QPolygonF({m + QPointF(-d, -d * 0.5), m + QPointF(0, d * 0.5), m + QPointF(d, -d * 0.5)}));
+                p.drawPolyline(
+                    QPolygonF({m + QPointF(-d, -d * 0.5), m + QPointF(0, d * 0.5), m + QPointF(d, -d * 0.5)}));
             p.restore();
         }
     return image;
@@ -228,11 +231,10 @@ bool WriteMainWindowPictures(const WindowLayout& layout, const QString& outDir, 
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Pressed), outDir + "/main_down.jpg");
     // This picture is the checked face of the controls the window marks (assigned keys, the active profile, the
     // chosen report rate) and the disabled face of the others (Apply while nothing is pending).
-    ok &= SavePicture(RenderStatePicture(layout, painter,
-                                         [](const LayoutControl& c) {
-                                             return IsMarkable(c.key) ? Face::Checked : Face::Disabled;
-                                         }),
-                      outDir + "/main_disable.jpg");
+    ok &= SavePicture(
+        RenderStatePicture(layout, painter,
+                           [](const LayoutControl& c) { return IsMarkable(c.key) ? Face::Checked : Face::Disabled; }),
+        outDir + "/main_disable.jpg");
     const MainWindowPainter off(layout, version, SwitchMark::Off);
     const MainWindowPainter on(layout, version, SwitchMark::On);
     ok &= SavePicture(RenderStatePicture(layout, off, Face::Normal), outDir + "/main_color0.jpg");

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "base/ini_file.h"
 #include "tools/skin_generator/control_painter.h"
 #include "tools/skin_generator/skin_layout.h"
 #include "tools/skin_generator/skin_style.h"
-#include "base/ini_file.h"
 
 namespace tessel::skingen {
 
@@ -22,8 +22,11 @@ const QColor kTextChecked(0x00, 0x64, 0xff);
 class Composer {
 public:
     Composer(const WindowLayout& layout, const QString& skinDir, const QString& language)
-        : layout_(layout), skinDir_(skinDir), language_(language.toStdString()),
-          image_(QImage(skinDir + "/" + layout.background).convertToFormat(QImage::Format_RGB32)), p_(&image_) {
+        : layout_(layout),
+          skinDir_(skinDir),
+          language_(language.toStdString()),
+          image_(QImage(skinDir + "/" + layout.background).convertToFormat(QImage::Format_RGB32)),
+          p_(&image_) {
         p_.setRenderHint(QPainter::Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing);
     }
@@ -152,9 +155,9 @@ bool MainWindow(const WindowLayout& layout, const QString& skinDir, const QStrin
 // What every page of the composite editor shows: the page tabs, the window buttons and the key heading, with
 // the faces of that page's state picture.
 void EditorFrame(Composer& c, const char* pageFaces) {
-    for (const char* key : {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA",
-                            "CONTROL_FUNCTION", "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL",
-                            "CONTROL_APPLY"})
+    for (const char* key :
+         {"CONTROL_TITLE", "CONTROL_MASK", "CONTROL_KEY", "CONTROL_MACRO", "CONTROL_MEDIA", "CONTROL_FUNCTION",
+          "CONTROL_OSK", "CONTROL_CLEAR", "CONTROL_OK", "CONTROL_CANCEL", "CONTROL_APPLY"})
         c.Face(key, pageFaces);
     c.ButtonText("CONTROL_KEY", c.Text("SINGLE_KEY"));
     c.ButtonText("CONTROL_MACRO", c.Text("MACRO_SETTING"));
@@ -169,17 +172,21 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
     Composer c(layout, skinDir, lang);
     if (!c.ok()) return false;
     EditorFrame(c, "macro_normal.jpg");
-    for (const char* key : {"FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2",
-                            "FUNC_MACRO_CLEAR", "FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN",
-                            "FUNC_MACRO_DOWN_BOTTOM"})
+    for (const char* key :
+         {"FUNC_MACRO_ADD", "FUNC_MACRO_DELETE", "FUNC_MACRO_RECORD", "FUNC_MACRO_DELETE2", "FUNC_MACRO_CLEAR",
+          "FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN", "FUNC_MACRO_DOWN_BOTTOM"})
         c.Face(key, "macro_normal.jpg");
     c.ButtonText("CONTROL_APPLY", c.Text("PROFILE_APPLY"));
     c.Label("MARCO_NAME_SETTING", c.Text("MACRO_NAME_SETTING"), 12, style::kLegendDim);
     c.Combo("FUNC_MACRO_LIST", c.Text("MACRO_NEW_PREFIX") + "1");
-    for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"FUNC_MACRO_RECORD", "A_RECORD"}, {"FUNC_MACRO_DELETE2", "A_DELETE"}, {"FUNC_MACRO_CLEAR", "A_CLEAR"},
-             {"FUNC_MACRO_UP_TOP", "A_TOP"}, {"FUNC_MACRO_UP", "A_UP"}, {"FUNC_MACRO_DOWN", "A_DOWN"},
-             {"FUNC_MACRO_DOWN_BOTTOM", "A_BOTTOM"}})
+    for (const auto& [key, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"FUNC_MACRO_RECORD", "A_RECORD"},
+                                                                    {"FUNC_MACRO_DELETE2", "A_DELETE"},
+                                                                    {"FUNC_MACRO_CLEAR", "A_CLEAR"},
+                                                                    {"FUNC_MACRO_UP_TOP", "A_TOP"},
+                                                                    {"FUNC_MACRO_UP", "A_UP"},
+                                                                    {"FUNC_MACRO_DOWN", "A_DOWN"},
+                                                                    {"FUNC_MACRO_DOWN_BOTTOM", "A_BOTTOM"}})
         c.ButtonText(key, c.Text(text));
     // The step list with a recorded "Ctrl+C".
     const QRectF list = layout.Rect("FUNC_MACRO_LIST2");
@@ -190,9 +197,14 @@ bool Composite(const WindowLayout& layout, const QString& skinDir, const QString
     p.setPen(style::kLegendDim);
     const QString heads[3] = {c.Text("MACRO_KEYS_TISHI"), c.Text("MACRO_ACTION_TISHI"), c.Text("MACRO_DELAY_MS")};
     for (int i = 0; i < 3; ++i) p.drawText(QPointF(col[i], list.top() + 18), heads[i]);
-    const struct { const char* key; const char* action; int delay; } rows[] = {
-        {"IDS_KEYBOARD_LCTRL", "\u2193", 40}, {"IDS_KEYBOARD_C", "\u2193", 90}, {"IDS_KEYBOARD_C", "  \u2191", 30},
-        {"IDS_KEYBOARD_LCTRL", "  \u2191", 0}};
+    const struct {
+        const char* key;
+        const char* action;
+        int delay;
+    } rows[] = {{"IDS_KEYBOARD_LCTRL", "\u2193", 40},
+                {"IDS_KEYBOARD_C", "\u2193", 90},
+                {"IDS_KEYBOARD_C", "  \u2191", 30},
+                {"IDS_KEYBOARD_LCTRL", "  \u2191", 0}};
     p.setFont(style::UiFont(12));
     for (int i = 0; i < 4; ++i) {
         const qreal y = list.top() + 40 + i * 22;

@@ -17,12 +17,12 @@ struct LayoutControl {
 };
 
 struct WindowLayout {
-    std::string path;                      // the layout file
-    QSize size;                            // section "WINDOW", key "Size" ("w,h")
-    QString background;                    // section "SCREEN", key "Main"
-    QString mask;                          // section "SCREEN", key "Mask"
-    std::vector<LayoutControl> controls;   // every key of "BUTTONINFO" in file order, hidden ones (at 1,1) left out
-    bool ok = false;                       // false when the file, the size or a picture name is missing
+    std::string path;                     // the layout file
+    QSize size;                           // section "WINDOW", key "Size" ("w,h")
+    QString background;                   // section "SCREEN", key "Main"
+    QString mask;                         // section "SCREEN", key "Mask"
+    std::vector<LayoutControl> controls;  // every key of "BUTTONINFO" in file order, hidden ones (at 1,1) left out
+    bool ok = false;                      // false when the file, the size or a picture name is missing
 
     // The rectangle of key in section, read and parsed by the program's own rules (a missing key is 1,1,1,1).
     QRect Rect(const std::string& key, const std::string& section = "BUTTONINFO") const;

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/framework/web_links.h"
 #include "ui/framework/private_messages.h"
+#include "ui/framework/web_links.h"
 
 namespace tessel {
 

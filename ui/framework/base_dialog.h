@@ -54,8 +54,8 @@ private:
     std::string layoutFile_;
     std::string skinFolder_;
     CIniFile layout_;
-    bool dragging_ = false;     // a move by hand is running (when the window system does not move it)
-    QPoint dragOffset_;         // pointer position relative to the window's top-left corner
+    bool dragging_ = false;  // a move by hand is running (when the window system does not move it)
+    QPoint dragOffset_;      // pointer position relative to the window's top-left corner
 };
 
 }  // namespace tessel

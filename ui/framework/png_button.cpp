@@ -21,13 +21,19 @@ constexpr int kMaxButtonText = 259;  // the button's text is read into a buffer 
 
 int AlignmentFromFormat(uint32_t format) {
     int align = 0;
-    if (format & kTextCentre) align |= Qt::AlignHCenter;
-    else if (format & kTextRight) align |= Qt::AlignRight;
-    else align |= Qt::AlignLeft;
+    if (format & kTextCentre)
+        align |= Qt::AlignHCenter;
+    else if (format & kTextRight)
+        align |= Qt::AlignRight;
+    else
+        align |= Qt::AlignLeft;
     if (format & kTextSingleLine) {
-        if (format & kTextVCentre) align |= Qt::AlignVCenter;
-        else if (format & kTextBottom) align |= Qt::AlignBottom;
-        else align |= Qt::AlignTop;
+        if (format & kTextVCentre)
+            align |= Qt::AlignVCenter;
+        else if (format & kTextBottom)
+            align |= Qt::AlignBottom;
+        else
+            align |= Qt::AlignTop;
     } else {
         align |= Qt::AlignTop;
         if (format & kTextWordBreak) align |= Qt::TextWordWrap;
@@ -66,8 +72,8 @@ void CPngButton::SetFaces(int x, int y, const QImage* normal, const QImage* hove
     if (redraw) Draw();
 }
 
-void CPngButton::SetFacesOnly(const QImage* normal, const QImage* hover, const QImage* pressed,
-                              const QImage* disabled, const QImage* checked, bool redraw) {
+void CPngButton::SetFacesOnly(const QImage* normal, const QImage* hover, const QImage* pressed, const QImage* disabled,
+                              const QImage* checked, bool redraw) {
     faces_[kNormal] = normal;
     faces_[kHover] = hover;
     faces_[kPressed] = pressed;
@@ -103,9 +109,8 @@ void CPngButton::SetFrameMode(ColourRef frameColour, int percentage, bool on) {
     Draw();
 }
 
-void CPngButton::SetTextStyle(bool textOn, int fontSize, const QString& faceName, ColourRef normal,
-                              ColourRef hover, ColourRef pressed, ColourRef disabled, ColourRef checked,
-                              uint32_t textFormat) {
+void CPngButton::SetTextStyle(bool textOn, int fontSize, const QString& faceName, ColourRef normal, ColourRef hover,
+                              ColourRef pressed, ColourRef disabled, ColourRef checked, uint32_t textFormat) {
     textOn_ = textOn;
     fontSize_ = fontSize;
     fontFace_ = faceName;

@@ -89,7 +89,8 @@ private:
     void ShowTooltipNow();
 
     int controlId_;
-    const QImage* faces_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};  // normal, hover, pressed, disabled, checked
+    const QImage* faces_[5] = {nullptr, nullptr, nullptr, nullptr,
+                               nullptr};  // normal, hover, pressed, disabled, checked
     const QImage* currentFace_ = nullptr;
     FaceKind currentKind_ = FaceKind::Normal;
     const QImage* alternate1_ = nullptr;

@@ -34,14 +34,13 @@ bool LoadStateSurface(StateSurface& surface, const std::string& programDir, cons
     return true;
 }
 
-void PlaceControl(QWidget& control, const std::string& layoutFile, std::string_view section,
-                  std::string_view key) {
+void PlaceControl(QWidget& control, const std::string& layoutFile, std::string_view section, std::string_view key) {
     const SkinRect r = ReadSkinRect(layoutFile, section, key);
     control.setGeometry(r.x, r.y, std::max(0, r.w), std::max(0, r.h));
 }
 
-void PlaceImageButton(CPngButton& button, const std::string& layoutFile, std::string_view section,
-                      std::string_view key, const FaceSet& faces) {
+void PlaceImageButton(CPngButton& button, const std::string& layoutFile, std::string_view section, std::string_view key,
+                      const FaceSet& faces) {
     const SkinRect r = ReadSkinRect(layoutFile, section, key);
     button.setGeometry(r.x, r.y, std::max(0, r.w), std::max(0, r.h));
     button.SetFaces(r.x, r.y, faces.normal, faces.hover, faces.pressed, faces.disabled, faces.checked, true);
@@ -57,8 +56,7 @@ void PlaceImageButtonSplit(CPngButton& button, const std::string& layoutFile, st
     button.SetFaces(face.x, face.y, surface, surface, surface, surface, surface, true);
 }
 
-void MoveControlTo(QWidget& control, const std::string& layoutFile, std::string_view section,
-                   std::string_view key) {
+void MoveControlTo(QWidget& control, const std::string& layoutFile, std::string_view section, std::string_view key) {
     const SkinRect r = ReadSkinRect(layoutFile, section, key);
     control.move(r.x, r.y);
     control.update();

@@ -37,19 +37,17 @@ bool LoadStateSurface(StateSurface& surface, const std::string& programDir, cons
                       QSize clientSize);
 
 // Moves and sizes the control.
-void PlaceControl(QWidget& control, const std::string& layoutFile, std::string_view section,
-                  std::string_view key);
+void PlaceControl(QWidget& control, const std::string& layoutFile, std::string_view section, std::string_view key);
 // Moves and sizes the button and gives it its faces at the rectangle's x and y; a placement at (1, 1)
 // disables it.
-void PlaceImageButton(CPngButton& button, const std::string& layoutFile, std::string_view section,
-                      std::string_view key, const FaceSet& faces);
+void PlaceImageButton(CPngButton& button, const std::string& layoutFile, std::string_view section, std::string_view key,
+                      const FaceSet& faces);
 // Moves and sizes the button from the first key; all five faces come from the one surface at the second
 // key's x and y. The second key does not disable the button.
 void PlaceImageButtonSplit(CPngButton& button, const std::string& layoutFile, std::string_view section,
                            std::string_view key, std::string_view faceSection, std::string_view faceKey,
                            const StateSurface* surface);
 // Moves the control to x, y keeping its size, and repaints it.
-void MoveControlTo(QWidget& control, const std::string& layoutFile, std::string_view section,
-                   std::string_view key);
+void MoveControlTo(QWidget& control, const std::string& layoutFile, std::string_view section, std::string_view key);
 
 }  // namespace tessel

@@ -68,7 +68,8 @@ void CTrayIcon::SetTrayState(int kind, int icon) {
     if (QThread::currentThread() == thread()) {
         SetIcon(resource);
     } else {
-        QMetaObject::invokeMethod(this, [this, resource] { SetIcon(resource); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, resource] { SetIcon(resource); }, Qt::QueuedConnection);
     }
 }
 
@@ -103,9 +104,7 @@ void CTrayIcon::PrepareMenu() {
 
 void CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-        case QSystemTrayIcon::Context:
-            PrepareMenu();
-            break;
+        case QSystemTrayIcon::Context: PrepareMenu(); break;
         case QSystemTrayIcon::DoubleClick: {
             pendingClick_ = false;
             if (notifyWindow_) notifyWindow_->activateWindow();
@@ -118,8 +117,7 @@ void CTrayIcon::OnTrayNotification(QSystemTrayIcon::ActivationReason reason) {
             // A single click is only noted; it has no visible effect.
             if (singleClickCommand_ != 0) pendingClick_ = true;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -9,9 +9,12 @@ bool IsWebAddress(std::string_view address) {
     std::string lower;
     for (char c : address.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::size_t hostStart;
-    if (lower.rfind("https://", 0) == 0) hostStart = 8;
-    else if (lower.rfind("http://", 0) == 0) hostStart = 7;
-    else return false;
+    if (lower.rfind("https://", 0) == 0)
+        hostStart = 8;
+    else if (lower.rfind("http://", 0) == 0)
+        hostStart = 7;
+    else
+        return false;
     if (address.size() <= hostStart) return false;
     for (char c : address) {
         const auto u = static_cast<unsigned char>(c);

@@ -39,7 +39,8 @@ void MainWindowEvents::KeyboardRemoved() {
 
 void MainWindowEvents::HideMainWindow() {
     if (Closing()) return;
-    QMetaObject::invokeMethod(&window_, [w = &window_] { w->hide(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window_, [w = &window_] { w->hide(); }, Qt::QueuedConnection);
 }
 
 void MainWindowEvents::WaitUntilTrayReady() {

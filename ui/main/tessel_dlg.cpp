@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "ui/framework/about_dlg.h"
+#include "ui/framework/private_messages.h"
 #include "ui/framework/program_icons.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/framework/web_links.h"
-#include "ui/framework/private_messages.h"
 
 namespace tessel {
 
 namespace {
 
 constexpr const char* kStateImageFiles[11] = {
-    "Skins/main_normal.jpg", "Skins/main_over.jpg", "Skins/main_down.jpg", "Skins/main_disable.jpg",
-    "Skins/main_normal.jpg", "Skins/main_over.jpg", "Skins/main_down.jpg", "Skins/main_disable.jpg",
+    "Skins/main_normal.jpg", "Skins/main_over.jpg",   "Skins/main_down.jpg",   "Skins/main_disable.jpg",
+    "Skins/main_normal.jpg", "Skins/main_over.jpg",   "Skins/main_down.jpg",   "Skins/main_disable.jpg",
     "Skins/Arrow.jpg",       "Skins/main_color0.jpg", "Skins/main_color1.jpg",
 };
 
@@ -235,8 +235,7 @@ void CTesselDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CTesselDlg::ChangeLanguage(int languageIndex) {
     if (services_.storeLanguage) services_.storeLanguage(languageIndex);
-    SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang,
-                       ClampLanguageIndexForSend(languageIndex));
+    SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang, ClampLanguageIndexForSend(languageIndex));
     RefreshTexts();
 }
 
@@ -248,17 +247,14 @@ void CTesselDlg::RefreshTexts() {
 
 void CTesselDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_F1:
-            OpenHelp();
-            return;
+        case Qt::Key_F1: OpenHelp(); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
             // Enter and Escape neither close nor hide the main window.
             event->accept();
             return;
-        default:
-            CBaseDialog::keyPressEvent(event);
+        default: CBaseDialog::keyPressEvent(event);
     }
 }
 
@@ -330,8 +326,8 @@ void CTesselDlg::showEvent(QShowEvent* event) {
 void CTesselDlg::PlaceShellControls() {
     using namespace state_image;
     const std::string& file = LayoutFile();
-    const FaceSet faces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown],
-                        &stateImages_[kDisable], &stateImages_[kDisable]};
+    const FaceSet faces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable],
+                        &stateImages_[kDisable]};
     PlaceImageButton(*okButton_, file, kButtonSection, "CONTROL_OK", faces);
     PlaceImageButton(*cancelButton_, file, kButtonSection, "CONTROL_CANCEL", faces);
     PlaceImageButton(*helpButton_, file, kButtonSection, "CONTROL_HELP", faces);

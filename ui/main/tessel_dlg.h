@@ -51,7 +51,7 @@ constexpr int kHelp = 1122;
 constexpr int kMinimize = 1123;
 constexpr int kClose = 1124;
 constexpr int kMenuButton = 1139;
-constexpr int kDynamicMenu = 1009;   // the profile menu, the tray icon's single-click command
+constexpr int kDynamicMenu = 1009;  // the profile menu, the tray icon's single-click command
 constexpr int kMakerSite = 1219;
 constexpr int kSocial1 = 1220;
 constexpr int kSocial2 = 1221;
@@ -151,8 +151,8 @@ private:
     QImage stateImages_[11];
     bool stateImagesLoaded_ = false;
     QSize stateImageClientSize_;
-    std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_,
-        menuButton_, linkButton_, applyButton_;
+    std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_, menuButton_,
+        linkButton_, applyButton_;
 };
 
 // Indices of the state images.

@@ -192,11 +192,9 @@ TEST_F(HidLibraryTest, RefusesEveryRequestWhoseCheckValueIsWrong) {
     EXPECT_EQ(StartRead(ConsumerSelector(), kTagConsumer, &id, 1), 0);
     EXPECT_EQ(StatusWrite(lock, &id, 0x100), 0);
     const Selector s = CommandSelector();
-    EXPECT_EQ(hid::RequestWrite(s.data(), 0, 0, report.data(), 64, ComputeCheckValue(s, 0, 0, report) - 1, nullptr),
-              0);
-    EXPECT_EQ(hid::RequestStatusSetFeature(s.data(), report.data(), 64, ComputeCheckValue(s, 0, 0, report) ^ 4,
-                                           nullptr),
-              0);
+    EXPECT_EQ(hid::RequestWrite(s.data(), 0, 0, report.data(), 64, ComputeCheckValue(s, 0, 0, report) - 1, nullptr), 0);
+    EXPECT_EQ(
+        hid::RequestStatusSetFeature(s.data(), report.data(), 64, ComputeCheckValue(s, 0, 0, report) ^ 4, nullptr), 0);
     // A check value computed for another callback is wrong for this one.
     EXPECT_EQ(hid::RequestAsyncRead(ConsumerSelector().data(), &OnNotification, kTagConsumer,
                                     ComputeCheckValue(ConsumerSelector(), 0, kTagConsumer, {}), &id),
@@ -376,7 +374,8 @@ TEST_F(HidLibraryTest, TheProgramsExchangesWorkThroughTheLibrary) {
     DeviceLink link(hid::RequestTable(), timings);
     routedLink = &link;
     const Selector s = CommandSelector();
-    const uint32_t check = ComputeCheckValue(s, CallbackWord(reinterpret_cast<const void*>(&RouteToLink)), kTagCommand, {});
+    const uint32_t check =
+        ComputeCheckValue(s, CallbackWord(reinterpret_cast<const void*>(&RouteToLink)), kTagCommand, {});
     uint32_t id = 0;
     ASSERT_EQ(hid::RequestAsyncRead(s.data(), &RouteToLink, kTagCommand, check, &id), 1);
 

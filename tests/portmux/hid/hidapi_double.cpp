@@ -20,7 +20,7 @@ namespace dbl = tessel::testing::hidapi_double;
 struct hid_device_ {
     std::string path;
     dbl::Role role = dbl::Role::Foreign;
-    int keyboard = -1;  // -1 for devices that are not simulated keyboards
+    int keyboard = -1;   // -1 for devices that are not simulated keyboards
     int generation = 0;  // the plug-in this handle was opened in
     std::deque<std::vector<uint8_t>> input;
     std::atomic<bool> busy{false};     // a non-read call is running on the handle

@@ -74,8 +74,8 @@ TEST(SimPortmux, ConsumerCodesAndPresenceReachReadsWithTheirTags) {
     PortmuxCallback callback = record;
     const Selector consumer = ConsumerSelector();
     uint32_t id = 0;
-    const uint32_t check = ComputeCheckValue(consumer, CallbackWord(reinterpret_cast<const void*>(callback)),
-                                             kTagConsumer, {});
+    const uint32_t check =
+        ComputeCheckValue(consumer, CallbackWord(reinterpret_cast<const void*>(callback)), kTagConsumer, {});
     ASSERT_EQ(sim.link->Library().RequestAsyncRead(consumer.data(), callback, kTagConsumer, check + 1, &id), 0)
         << "a wrong check value is refused";
     ASSERT_EQ(sim.link->Library().RequestAsyncRead(consumer.data(), callback, kTagConsumer, check, &id), 1);

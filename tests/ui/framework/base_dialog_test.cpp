@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "base/cini_file.h"
 #include "tests/support/qt_temp_dir.h"
 #include "ui/framework/base_dialog.h"
-#include "base/cini_file.h"
 
 namespace tessel {
 namespace {

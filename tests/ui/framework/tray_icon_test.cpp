@@ -21,15 +21,15 @@ TEST(TrayIconState, TransferIconReturnsToTheLastBaseIcon) {
     const std::vector<Step> steps = {
         {0, kIconKeyboardPresent, kIconKeyboardPresent},
         {1, 0, kIconTransfer},
-        {0, 0, kIconKeyboardPresent},   // back to the base
-        {0, 0, std::nullopt},           // already shown: no change
+        {0, 0, kIconKeyboardPresent},  // back to the base
+        {0, 0, std::nullopt},          // already shown: no change
         {1, 0, kIconTransfer},
         {0, kIconNoKeyboard, kIconNoKeyboard},  // presence changed during the transfer
         {1, 0, kIconTransfer},
         {1, 0, std::nullopt},
         {0, 0, kIconNoKeyboard},
         {0, kIconNoKeyboard, std::nullopt},
-        {7, 0, std::nullopt},            // unknown kind
+        {7, 0, std::nullopt},  // unknown kind
     };
     TrayIconState state;
     EXPECT_EQ(state.Shown(), kIconNoKeyboard);
@@ -51,8 +51,8 @@ TEST(CutTrayTip, LongTextKeepsItsFirst127Characters) {
 class TrayIconTest : public testing::Test {
 protected:
     void SetUp() override {
-        icon_.SetMenuItems({{32771, QStringLiteral("open")}, {32773, QStringLiteral("about")},
-                            {32774, QStringLiteral("exit")}});
+        icon_.SetMenuItems(
+            {{32771, QStringLiteral("open")}, {32773, QStringLiteral("about")}, {32774, QStringLiteral("exit")}});
         icon_.SetCommandHandler([this](int command) { commands_.push_back(command); });
     }
     QWidget window_;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <thread>
 
-#include "ui/framework/gui_user_prompt.h"
 #include "tests/support/qt_temp_dir.h"
+#include "ui/framework/gui_user_prompt.h"
 
 namespace tessel {
 namespace {

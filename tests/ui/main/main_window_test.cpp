@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "tests/support/qt_temp_dir.h"
-#include "ui/main/main_window_events.h"
 #include "ui/framework/private_messages.h"
+#include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -75,9 +75,7 @@ protected:
     }
 
     intptr_t Deliver(Msg m, uint32_t tag, intptr_t second = 0) { return window_->OnPrivateMessage(N(m), tag, second); }
-    void WriteSkin(const std::string& content) {
-        std::ofstream(dir_.Path() + "/Skins/Main.ini") << content;
-    }
+    void WriteSkin(const std::string& content) { std::ofstream(dir_.Path() + "/Skins/Main.ini") << content; }
 
     test::TempDir dir_;
     AppContext context_;
@@ -275,7 +273,8 @@ TEST_F(MainWindowTest, StateImagesAreDecodedAtFirstShowAndTheFlipSetSharesThem) 
     EXPECT_GT(qRed(normal.pixel(10, 10)), 150);
     EXPECT_GT(qGreen(window_->StateImage(state_image::kOver).pixel(10, 10)), 150);
     EXPECT_EQ(window_->StateImage(state_image::kFlipNormal).cacheKey(), normal.cacheKey());
-    EXPECT_EQ(window_->StateImage(state_image::kFlipOver).cacheKey(), window_->StateImage(state_image::kOver).cacheKey());
+    EXPECT_EQ(window_->StateImage(state_image::kFlipOver).cacheKey(),
+              window_->StateImage(state_image::kOver).cacheKey());
     // A missing picture leaves a blank surface and start-up goes on.
     EXPECT_EQ(window_->StateImage(state_image::kArrow).size(), QSize(400, 220));
 }
@@ -283,7 +282,8 @@ TEST_F(MainWindowTest, StateImagesAreDecodedAtFirstShowAndTheFlipSetSharesThem) 
 TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
     window_->OnCommand(command_id::kHelp);
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(QString::fromStdString(dir_.Path() + "/Help/index.html")).toString().toStdString());
+    EXPECT_EQ(opened_[0],
+              QUrl::fromLocalFile(QString::fromStdString(dir_.Path() + "/Help/index.html")).toString().toStdString());
 }
 
 }  // namespace
