@@ -66,7 +66,7 @@ std::vector<std::string> ScanPictureNames(std::string_view source) {
 
 std::vector<std::filesystem::path> ProgramSources(const std::filesystem::path& repoRoot) {
     std::vector<std::filesystem::path> files;
-    for (const char* dir : {"app", "config", "device", "profiles", "ui", "cli"}) {
+    for (const char* dir : {"app", "base", "config", "device", "profiles", "lighting", "ui", "cli"}) {
         const std::filesystem::path folder = repoRoot / dir;
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) continue;
