@@ -7,13 +7,17 @@
 
 namespace tessel {
 
-int ReportStartupFailure(const std::string& line) {
+void ReportFailureLine(const std::string& line) {
     std::fprintf(stderr, "tessel: %s\n", line.c_str());
     std::fflush(stderr);
     const char* quiet = std::getenv("TESSEL_NO_ERROR_DIALOG");
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr && (quiet == nullptr || !*quiet)) {
         QMessageBox::critical(nullptr, QStringLiteral("Tessel"), QString::fromStdString(line));
     }
+}
+
+int ReportStartupFailure(const std::string& line) {
+    ReportFailureLine(line);
     return kExitStartupFailed;
 }
 

@@ -10,7 +10,10 @@ namespace tessel {
 constexpr int kExitStartupFailed = 1;
 
 // Prints "tessel: <line>" to standard error and, when a Qt application exists and the environment variable
-// TESSEL_NO_ERROR_DIALOG is not set, shows the line in a message box. Returns kExitStartupFailed.
+// TESSEL_NO_ERROR_DIALOG is not set, shows the line in a message box.
+void ReportFailureLine(const std::string& line);
+
+// ReportFailureLine, then returns kExitStartupFailed.
 int ReportStartupFailure(const std::string& line);
 
 }  // namespace tessel

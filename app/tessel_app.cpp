@@ -24,6 +24,7 @@
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
+#include "profiles/user_colour_files.h"
 #include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/main_window_events.h"
@@ -151,6 +152,8 @@ std::string TesselApp::InitialiseMainWindow() {
     services.prompt = prompt_.get();
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.releaseInstanceResources = [this] { ReleaseInstanceResources(); };
+    services.openWithoutTray = !commandLine_.start;
+    services.reportSkinFailure = ReportFailureLine;
     services.storeLanguage = [store = settings_.get()](int index) {
         WriteRegistryNumber(*store, names::kLanguageIdValue, LanguageIdOfIndex(index));
     };
@@ -199,11 +202,12 @@ void TesselApp::StartFirstPresenceThread() {
     if (count == 0) context_->presence.store(true);
 }
 
+// A missing per-user folder is created and seeded with the light-mode files from the template; a folder that
+// exists is left as it is. The program runs on without it (the lighting then keeps no per-user state).
 void TesselApp::PreparePerUserFolder() {
     userPaths_ = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    bool created = false;
-    EnsurePerUserFolder(userPaths_, &created);
-    // A new folder is seeded with the per-profile colour files by the colour-file part.
+    colourFiles_ = UserColourFilesOf(userPaths_, paths_);
+    EnsureUserDataFolder(colourFiles_);
 }
 
 // A watcher (benchmark, test) that passes a pipe in TESSEL_READY_FD learns that the program is ready in the

@@ -9,6 +9,7 @@
 #include "app/named_events.h"
 #include "base/app_context.h"
 #include "base/app_paths.h"
+#include "profiles/user_colour_files.h"
 
 namespace tessel {
 
@@ -51,6 +52,7 @@ private:
     AppContext* context_;  // process-wide; also reached by threads that outlive the window
     FixedPaths paths_;
     PerUserPaths userPaths_;
+    UserColourFiles colourFiles_;
     std::unique_ptr<FileSettingsStore> settings_;
     std::unique_ptr<LanguageTextSource> texts_;
     std::unique_ptr<GuiUserPrompt> prompt_;

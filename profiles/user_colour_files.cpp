@@ -45,6 +45,11 @@ fs::path LightModeTemplateFile(const fs::path& templatePrefix) {
     return WithSuffix(templatePrefix, names::kLightModeTemplateNumber);
 }
 
+UserColourFiles UserColourFilesOf(const PerUserPaths& user, const FixedPaths& installation) {
+    return {user.folder, user.settingsFile, user.colourPrefix,
+            LightModeTemplateFile(installation.colourTemplatePrefix)};
+}
+
 fs::path LightModeFile(const UserColourFiles& files, int profile) { return WithSuffix(files.lightModePrefix, profile); }
 
 bool EnsureUserDataFolder(const UserColourFiles& files) {

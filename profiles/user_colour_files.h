@@ -4,16 +4,21 @@
 
 #include <filesystem>
 
+#include "base/app_paths.h"
+
 namespace tessel {
 
-// Filled from the paths built at start-up (app/app_paths.h): folder, settingsFile and colourPrefix of the
-// per-user paths, and LightModeTemplateFile(colourTemplatePrefix) of the fixed paths.
+// The per-user folder's files and the template that seeds them (UserColourFilesOf builds them from the paths of
+// start-up).
 struct UserColourFiles {
     std::filesystem::path folder;           // the per-user folder
     std::filesystem::path panelStateFile;   // folder/wskb.ini
     std::filesystem::path lightModePrefix;  // folder/UserDengColor_ ; + profile + ".userd"
     std::filesystem::path templateFile;     // program folder/Skins/UserDengColor_3.userd
 };
+
+// Folder, panel-state file and light-mode prefix of the per-user paths; the template of the installation.
+UserColourFiles UserColourFilesOf(const PerUserPaths& user, const FixedPaths& installation);
 
 // The template: the skin's colour prefix + 3 + ".userd".
 std::filesystem::path LightModeTemplateFile(const std::filesystem::path& templatePrefix);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 
 #include "abi/portmux_functions.h"
 #include "portmux/sim/sim_portmux.h"
@@ -23,14 +24,22 @@ std::string StateFilePath() {
     return (base / "tessel" / "sim-keyboard.state").string();
 }
 
+// TESSEL_SIM_UNPLUGGED set to anything but "" or "0": the simulated keyboard starts unplugged, as when the
+// program is started without a keyboard.
+bool StartsUnplugged() {
+    const char* value = std::getenv("TESSEL_SIM_UNPLUGGED");
+    return value != nullptr && value[0] != '\0' && std::string_view(value) != "0";
+}
+
 // The library's functions: those of the process-wide simulated keyboard, except that the first Init also
-// gives it its state file (in-process tests use the keyboard without one).
+// gives it its state file (in-process tests use the keyboard without one) and its plugged state.
 struct SimLibrary : tessel::sim::SimPortmux {
     static int Init(int flags) {
         static std::once_flag once;
         std::call_once(once, [] {
             const std::string path = StateFilePath();
             if (!path.empty()) Instance().UseStateFile(path);
+            if (StartsUnplugged()) Instance().SetPlugged(false);
         });
         return SimPortmux::Init(flags);
     }

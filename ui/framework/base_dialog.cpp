@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
+#include <QtGlobal>
 #include <filesystem>
 #include <future>
 
@@ -76,10 +77,12 @@ std::string CBaseDialog::FinishSkin() {
 }
 
 void CBaseDialog::showEvent(QShowEvent* event) {
-    // A picture that decoded in its header but not in full leaves the window unshaped and blank.
-    FinishSkin();
+    // A picture that decoded in its header but not in full leaves the window unshaped and blank: say so.
+    if (const std::string failure = FinishSkin(); !failure.empty()) OnSkinPictureFailed(failure);
     QDialog::showEvent(event);
 }
+
+void CBaseDialog::OnSkinPictureFailed(const std::string& error) { qWarning("%s", error.c_str()); }
 
 void CBaseDialog::ReleaseSkin() {
     background_ = QImage();

@@ -39,6 +39,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A skin picture that could be read in its header at start-up but not decoded at first show. The window
+    // stays up, unshaped or without that picture; this says which file failed and why.
+    virtual void OnSkinPictureFailed(const std::string& error);
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -22,12 +22,15 @@ SkinRect ReadSkinRect(const std::string& layoutFile, std::string_view section, s
 }
 
 bool LoadStateSurface(StateSurface& surface, const std::string& programDir, const std::string& picture,
-                      QSize clientSize) {
+                      QSize clientSize, std::string* error) {
     const int side = clientSize.width() + kSurfaceMargin;
     surface = QImage(side, clientSize.height() + kSurfaceMargin, QImage::Format_RGB32);
     surface.fill(Qt::black);
     const PictureResult loaded = LoadPictureFile((std::filesystem::path(programDir) / picture).string());
-    if (!loaded.ok()) return false;
+    if (!loaded.ok()) {
+        if (error != nullptr) *error = loaded.error;
+        return false;
+    }
     QPainter painter(&surface);
     painter.setClipRect(QRect(0, 0, side, side));
     painter.drawImage(QPoint(0, 0), loaded.image);

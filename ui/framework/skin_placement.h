@@ -32,9 +32,10 @@ SkinRect ReadSkinRect(const std::string& layoutFile, std::string_view section, s
 
 // Builds a surface of the window's client size plus 100 in each direction and draws the picture (relative
 // to the program folder) at (0, 0) without scaling, clipped to a square of side client width + 100. A
-// picture that cannot be loaded leaves the surface undrawn. Returns false in that case.
+// picture that cannot be loaded leaves the surface undrawn. Returns false in that case, with the reason (naming
+// the file) in error when one is given.
 bool LoadStateSurface(StateSurface& surface, const std::string& programDir, const std::string& picture,
-                      QSize clientSize);
+                      QSize clientSize, std::string* error = nullptr);
 
 // Moves and sizes the control.
 void PlaceControl(QWidget& control, const std::string& layoutFile, std::string_view section, std::string_view key);

@@ -113,12 +113,15 @@ intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, int
 
 void CTesselDlg::SetTrayState(int kind, int icon) { trayIcon_.SetTrayState(kind, icon); }
 
-// The end of initialisation: the notification icon, the profile menu, the tray-ready mark, and hidden.
+// The end of initialisation: the notification icon, the tray-ready mark, and hidden. On a desktop without a
+// notification area the hidden program could not be reached, so a start from the menu opens the window.
 void CTesselDlg::OnInit() {
-    trayIcon_.Create(this, QString::fromStdString(Text("KEYBOARD_TRAY_DESC")), kIconNoKeyboard, kTrayIconId);
+    const bool inTray =
+        trayIcon_.Create(this, QString::fromStdString(Text("KEYBOARD_TRAY_DESC")), kIconNoKeyboard, kTrayIconId);
     SetTrayReady(true);
     hide();
     emit TrayReady();
+    if (!inTray && services_.openWithoutTray) QTimer::singleShot(0, this, [this] { OpenWindow(); });
 }
 
 void CTesselDlg::OnLanguage(int languageIndex) {
@@ -299,7 +302,7 @@ void CTesselDlg::EnsureStateImages() {
     const std::string programDir = services_.paths.programDir.string();
     // Each picture is decoded once, the different ones side by side; the flip view's set names the same
     // pictures as the first and shares their surfaces.
-    std::vector<std::future<void>> decodes;
+    std::vector<std::future<std::string>> decodes;
     int firstOf[11];
     for (int i = 0; i < 11; ++i) {
         int same = 0;
@@ -307,15 +310,25 @@ void CTesselDlg::EnsureStateImages() {
         firstOf[i] = same;
         if (same == i) {
             decodes.push_back(std::async(std::launch::async, [this, i, programDir] {
-                LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], stateImageClientSize_);
+                std::string error;
+                LoadStateSurface(stateImages_[i], programDir, kStateImageFiles[i], stateImageClientSize_, &error);
+                return error;
             }));
         }
     }
-    for (std::future<void>& decode : decodes) decode.get();
+    for (std::future<std::string>& decode : decodes) {
+        if (std::string error = decode.get(); !error.empty()) OnSkinPictureFailed(error);
+    }
     for (int i = 0; i < 11; ++i) {
         if (firstOf[i] != i) stateImages_[i] = stateImages_[firstOf[i]];
     }
     update();
+}
+
+// Reported once the show is over, so that a message box never opens inside the show.
+void CTesselDlg::OnSkinPictureFailed(const std::string& error) {
+    if (!services_.reportSkinFailure) return CBaseDialog::OnSkinPictureFailed(error);
+    QTimer::singleShot(0, this, [report = services_.reportSkinFailure, error] { report(error); });
 }
 
 void CTesselDlg::showEvent(QShowEvent* event) {

@@ -39,6 +39,11 @@ struct MainWindowServices {
     std::function<void()> releaseInstanceResources;
     // Stores the interface language of an index 0..3 in the settings.
     std::function<void(int languageIndex)> storeLanguage;
+    // Whether a start without a notification area shows the window (or the no-device prompt) at once, as OPEN
+    // would: a start from the menu. Started with /Start the program stays out of sight.
+    bool openWithoutTray = false;
+    // Tells the user that a skin picture failed to decode at first show (one line naming the file).
+    std::function<void(const std::string& line)> reportSkinFailure;
 };
 
 // Command and control ids of the shell.
@@ -128,6 +133,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void OnSkinPictureFailed(const std::string& error) override;
     void reject() override;
     void accept() override;
 
