@@ -4,13 +4,18 @@
 
 namespace tessel {
 
+bool RefreshDefaultMatrix(DeviceLink& link, DefaultMatrixStore& store) {
+    std::array<uint8_t, kKeyBlockSize> matrix{};
+    if (ReadDefaultMatrix(link, matrix) != kResultDone) return false;
+    std::lock_guard lock(store.mutex);
+    store.entries = matrix;
+    store.known = true;
+    return true;
+}
+
 bool ReadArrivalState(PresenceContext& context) {
     bool complete = true;
-    std::array<uint8_t, kKeyBlockSize> matrix{};
-    if (ReadDefaultMatrix(context.link, matrix) == kResultDone) {
-        std::lock_guard lock(context.defaultMatrix.mutex);
-        context.defaultMatrix.entries = matrix;
-    } else {
+    if (!RefreshDefaultMatrix(context.link, context.defaultMatrix)) {
         complete = false;
         context.prompt.ShowMessage(context.texts.Text("MAIN_DEFAULT_MATRIX_PROMPT"));
     }

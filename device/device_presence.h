@@ -18,7 +18,13 @@ namespace tessel {
 struct DefaultMatrixStore {
     std::mutex mutex;
     std::array<uint8_t, kKeyBlockSize> entries{};  // all zero until the first successful read
+    // Set by the first successful read. Until then no key block may be sent or translated: against an unread
+    // (all-zero) matrix every key left at its default would become 0,0,0 and go dead on the keyboard.
+    bool known = false;
 };
+
+// Reads the default matrix into the store; true when read. A failed read keeps what the store had.
+bool RefreshDefaultMatrix(DeviceLink& link, DefaultMatrixStore& store);
 
 struct PresenceContext {
     DeviceLink& link;
@@ -30,7 +36,7 @@ struct PresenceContext {
 };
 
 // What a keyboard that arrives must give the program before anything else talks to it: the default key matrix
-// (a failed read shows "MAIN_DEFAULT_MATRIX_PROMPT" and keeps the old matrix) and the macro capacity from the
+// (a failed read shows "MAIN_DEFAULT_MATRIX_PROMPT" and keeps the old matrix, known or not) and the macro capacity from the
 // settings block (a failed read keeps the old capacity). Returns true when both reads succeeded.
 bool ReadArrivalState(PresenceContext& context);
 
