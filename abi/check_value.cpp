@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "abi/byte_order.h"
+
 namespace tessel {
 
 namespace {
@@ -33,15 +35,11 @@ const std::array<uint8_t, 256>& CheckTable() {
 
 Selector MakeSelector(uint16_t usagePage, uint16_t usage) {
     Selector s{};
-    s[0] = 15;
-    s[4] = static_cast<uint8_t>(kVendorId & 0xFF);
-    s[5] = static_cast<uint8_t>(kVendorId >> 8);
-    s[6] = static_cast<uint8_t>(kProductId & 0xFF);
-    s[7] = static_cast<uint8_t>(kProductId >> 8);
-    s[8] = static_cast<uint8_t>(usagePage & 0xFF);
-    s[9] = static_cast<uint8_t>(usagePage >> 8);
-    s[10] = static_cast<uint8_t>(usage & 0xFF);
-    s[11] = static_cast<uint8_t>(usage >> 8);
+    WriteLe32(s, 0, 15);
+    WriteLe16(s, 4, kVendorId);
+    WriteLe16(s, 6, kProductId);
+    WriteLe16(s, 8, usagePage);
+    WriteLe16(s, 10, usage);
     return s;
 }
 

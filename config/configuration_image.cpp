@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abi/byte_order.h"
+
 namespace tessel {
 
 namespace {
@@ -13,24 +15,6 @@ constexpr std::array<uint32_t, 8> kLayoutWords{0x0020484B, 0x00008020, 0x0200000
 
 constexpr uint16_t kGKeyIdentityBankA = 0x0301;
 constexpr uint16_t kGKeyIdentityBankB = 0x1301;
-
-uint16_t Read16(std::span<const uint8_t, kImageHeaderSize> h, std::size_t at) {
-    return static_cast<uint16_t>(h[at] | (h[at + 1] << 8));
-}
-
-uint32_t Read32(std::span<const uint8_t, kImageHeaderSize> h, std::size_t at) {
-    return static_cast<uint32_t>(h[at]) | (static_cast<uint32_t>(h[at + 1]) << 8) |
-           (static_cast<uint32_t>(h[at + 2]) << 16) | (static_cast<uint32_t>(h[at + 3]) << 24);
-}
-
-void Write16(std::array<uint8_t, kImageHeaderSize>& h, std::size_t at, uint16_t v) {
-    h[at] = static_cast<uint8_t>(v);
-    h[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Write32(std::array<uint8_t, kImageHeaderSize>& h, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void SetGKeyIdentities(std::span<KeyRecord, kRecordsPerBlock> block) {
     for (int slot = 0; slot < kGKeySlotCount; ++slot) block[kGKeyRecordFirst + slot].aux = GKeyIdentity(slot);
@@ -50,14 +34,14 @@ uint8_t HeaderChecksum(std::span<const uint8_t, kImageHeaderSize> header) {
 
 ImageHeader ParseImageHeader(std::span<const uint8_t, kImageHeaderSize> h) {
     ImageHeader f;
-    f.magic = Read16(h, kHeaderMagic);
-    f.headerSize = Read16(h, kHeaderSizeField);
-    f.formatA = Read16(h, kHeaderFormatA);
-    f.formatB = Read16(h, kHeaderFormatB);
-    f.totalSize = Read32(h, kHeaderTotalSize);
-    f.keyRecordCount = Read16(h, kHeaderKeyRecordCount);
-    f.macroCount = Read16(h, kHeaderMacroCount);
-    f.stringAreaSize = Read32(h, kHeaderStringAreaSize);
+    f.magic = ReadLe16(h, kHeaderMagic);
+    f.headerSize = ReadLe16(h, kHeaderSizeField);
+    f.formatA = ReadLe16(h, kHeaderFormatA);
+    f.formatB = ReadLe16(h, kHeaderFormatB);
+    f.totalSize = ReadLe32(h, kHeaderTotalSize);
+    f.keyRecordCount = ReadLe16(h, kHeaderKeyRecordCount);
+    f.macroCount = ReadLe16(h, kHeaderMacroCount);
+    f.stringAreaSize = ReadLe32(h, kHeaderStringAreaSize);
     f.flag = h[kHeaderFlag];
     f.checksum = h[kHeaderChecksum];
     return f;
@@ -66,14 +50,14 @@ ImageHeader ParseImageHeader(std::span<const uint8_t, kImageHeaderSize> h) {
 void FillImageHeader(ConfigImage& image, uint16_t macroCount, uint32_t stringAreaSize, uint8_t flag) {
     auto& h = image.header;
     h.fill(0);
-    Write16(h, kHeaderMagic, kImageMagic);
-    Write16(h, kHeaderSizeField, kImageHeaderSizeValue);
-    Write16(h, kHeaderFormatA, kImageFormatA);
-    Write16(h, kHeaderFormatB, kImageFormatB);
-    Write32(h, kHeaderTotalSize, static_cast<uint32_t>(ImageTotalSize(macroCount, stringAreaSize)));
-    Write16(h, kHeaderKeyRecordCount, kImageKeyRecordCount);
-    Write16(h, kHeaderMacroCount, macroCount);
-    Write32(h, kHeaderStringAreaSize, stringAreaSize);
+    WriteLe16(h, kHeaderMagic, kImageMagic);
+    WriteLe16(h, kHeaderSizeField, kImageHeaderSizeValue);
+    WriteLe16(h, kHeaderFormatA, kImageFormatA);
+    WriteLe16(h, kHeaderFormatB, kImageFormatB);
+    WriteLe32(h, kHeaderTotalSize, static_cast<uint32_t>(ImageTotalSize(macroCount, stringAreaSize)));
+    WriteLe16(h, kHeaderKeyRecordCount, kImageKeyRecordCount);
+    WriteLe16(h, kHeaderMacroCount, macroCount);
+    WriteLe32(h, kHeaderStringAreaSize, stringAreaSize);
     h[kHeaderFlag] = flag;
     h[kHeaderChecksum] = HeaderChecksum(h);
 }

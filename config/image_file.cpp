@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "abi/byte_order.h"
 #include "base/safe_file_write.h"
 #include "config/text_format.h"
 
@@ -61,7 +62,7 @@ std::u16string StringAt(std::span<const uint8_t> area, uint32_t offset) {
     const std::size_t start = offset & ~uint32_t{1};
     std::u16string text;
     for (std::size_t at = start; at + 1 < area.size(); at += 2) {
-        const auto c = static_cast<char16_t>(area[at] | (area[at + 1] << 8));
+        const auto c = static_cast<char16_t>(ReadLe16(area, at));
         if (c == u'\0') return text;
         text += c;
     }

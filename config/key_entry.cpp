@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "abi/byte_order.h"
 #include "config/key_codes.h"
 #include "config/key_functions.h"
 
@@ -25,7 +26,14 @@ constexpr std::array<MouseEntry, 5> kMouseEntries{{
     {0x162, kMouseWheel, 0xFF},
 }};
 
-uint16_t Word(uint8_t low, uint8_t high) { return static_cast<uint16_t>(low | (high << 8)); }
+// Consumer and system entries carry a 16-bit usage in their two parameter bytes, little-endian.
+uint16_t ParameterWord(const KeyEntry& e) { return ReadLe16(std::array{e.p1, e.p2}, 0); }
+
+KeyEntry EntryWithWord(uint8_t type, uint16_t word) {
+    std::array<uint8_t, 2> parameter{};
+    WriteLe16(parameter, 0, word);
+    return {type, parameter[0], parameter[1]};
+}
 
 }  // namespace
 
@@ -61,7 +69,7 @@ void RefineImportedRecord(KeyRecord& record, const KeyEntry& e) {
             }
             break;
         case kEntryConsumer:
-            if (const auto media = MediaFunctionOfUsage(Word(e.p1, e.p2))) {
+            if (const auto media = MediaFunctionOfUsage(ParameterWord(e))) {
                 record.kind = KindMedia;
                 record.value = static_cast<uint32_t>(*media);
             }
@@ -124,8 +132,8 @@ uint16_t KeyCodeOfEntry(const KeyEntry& e) {
             return kNoKey;
         case kEntryKeyboard:
             return e.p1 == kKeyboardUsage ? KeyCodeOfDeviceCode(DeviceClass::Keyboard, e.p2) : ModifierKeyCode(e.p2);
-        case kEntryConsumer: return KeyCodeOfDeviceCode(DeviceClass::Consumer, Word(e.p1, e.p2));
-        case kEntrySystem: return KeyCodeOfDeviceCode(DeviceClass::System, Word(e.p1, e.p2));
+        case kEntryConsumer: return KeyCodeOfDeviceCode(DeviceClass::Consumer, ParameterWord(e));
+        case kEntrySystem: return KeyCodeOfDeviceCode(DeviceClass::System, ParameterWord(e));
         case kEntryGKey: return e.p1 == kGKeyOwnFunction ? static_cast<uint16_t>(kGKeyCodeBase + e.p2) : kNoKey;
         default: return kNoKey;
     }
@@ -140,8 +148,7 @@ KeyEntry EntryOfRecord(const KeyRecord& record, const KeyEntry& defaultEntry, in
         case KindStopMacro: return {kEntryAction, kActionStopMacro, 0};
         case KindMedia:
             if (record.value < MediaFunctionList.size()) {
-                const uint16_t usage = MediaFunctionList[record.value].usage;
-                return {kEntryConsumer, static_cast<uint8_t>(usage), static_cast<uint8_t>(usage >> 8)};
+                return EntryWithWord(kEntryConsumer, MediaFunctionList[record.value].usage);
             }
             return defaultEntry;  // no such media function: leave the key as it is
         case KindFunction: return {kEntryAction, kActionDeviceFunction, static_cast<uint8_t>(record.value)};

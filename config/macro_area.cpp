@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "abi/byte_order.h"
 #include "config/key_codes.h"
 #include "config/key_entry.h"
 #include "config/utf16_text.h"
@@ -26,13 +27,6 @@ constexpr std::size_t kAreaNamesAt = 6;
 constexpr std::size_t kBlockStepCountAt = 0;
 constexpr std::size_t kBlockPlayCountAt = 2;
 constexpr std::size_t kBlockNameLengthAt = 3;
-
-void Put16(std::span<uint8_t> b, std::size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t Get16(std::span<const uint8_t> b, std::size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 uint32_t BlockSize(const MacroRecord& m, bool withNames) {
     const uint32_t steps = static_cast<uint32_t>(MacroStepCount(m));
@@ -64,7 +58,8 @@ void ImportBlock(MacroRecord& m, std::span<const uint8_t> area, std::size_t at) 
     m.playCount = area[at + kBlockPlayCountAt];
     const std::size_t stepsAt = at + kMacroBlockHeaderSize;
     const std::size_t stepsInside = (area.size() - stepsAt) / kMacroAreaStepSize;
-    const std::size_t steps = std::min<std::size_t>({Get16(area, at + kBlockStepCountAt), kMaxMacroSteps, stepsInside});
+    const std::size_t steps =
+        std::min<std::size_t>({ReadLe16(area, at + kBlockStepCountAt), kMaxMacroSteps, stepsInside});
     for (std::size_t j = 0; j < steps; ++j) {
         m.steps[j] = DecodeMacroStep(area.subspan(stepsAt + j * kMacroAreaStepSize).first<kMacroAreaStepSize>());
     }
@@ -73,7 +68,7 @@ void ImportBlock(MacroRecord& m, std::span<const uint8_t> area, std::size_t at) 
     const std::size_t nameInside = nameAt <= area.size() ? (area.size() - nameAt) / 2 : 0;
     const std::size_t nameLength = std::min<std::size_t>({area[at + kBlockNameLengthAt], nameInside});
     std::u16string name;
-    for (std::size_t c = 0; c < nameLength; ++c) name += static_cast<char16_t>(Get16(area, nameAt + 2 * c));
+    for (std::size_t c = 0; c < nameLength; ++c) name += static_cast<char16_t>(ReadLe16(area, nameAt + 2 * c));
     SetMacroName(m, name);
 }
 
@@ -101,11 +96,13 @@ std::array<uint8_t, kMacroAreaStepSize> EncodeMacroStep(const MacroStep& step) {
                                           (static_cast<uint16_t>(deviceClass) << kClassShift));
     if (step.action != kActionRelease) word |= kPressBit;
     const auto [b2, b3] = StepParameter(deviceClass, deviceCode, step.keyCode);
-    return {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8), b2, b3};
+    std::array<uint8_t, kMacroAreaStepSize> bytes{0, 0, b2, b3};
+    WriteLe16(bytes, 0, word);
+    return bytes;
 }
 
 MacroStep DecodeMacroStep(std::span<const uint8_t, kMacroAreaStepSize> bytes) {
-    const uint16_t word = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    const uint16_t word = ReadLe16(bytes, 0);
     MacroStep step;
     step.delay = static_cast<uint32_t>(word & kDelayMask) * kDelayUnitMs;
     step.action = (word & kPressBit) ? kActionPress : kActionRelease;
@@ -120,17 +117,17 @@ bool BuildMacroArea(std::span<const MacroRecord> macros, std::span<uint8_t> buff
     if (buffer.size() < needed || buffer.size() > kMacroAreaMaxSize) return false;
 
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
-    Put16(buffer, kAreaMagicAt, kMacroAreaMagic);
-    Put16(buffer, kAreaSizeAt, static_cast<uint16_t>(buffer.size()));
-    Put16(buffer, kAreaCountAt, static_cast<uint16_t>(macros.size()));
-    Put16(buffer, kAreaNamesAt, withNames ? 1 : 0);
+    WriteLe16(buffer, kAreaMagicAt, kMacroAreaMagic);
+    WriteLe16(buffer, kAreaSizeAt, static_cast<uint16_t>(buffer.size()));
+    WriteLe16(buffer, kAreaCountAt, static_cast<uint16_t>(macros.size()));
+    WriteLe16(buffer, kAreaNamesAt, withNames ? 1 : 0);
     std::size_t next = kMacroAreaHeaderSize + 2 * macros.size();
     for (std::size_t i = 0; i < macros.size(); ++i) {
         const MacroRecord& m = macros[i];
         const int steps = MacroStepCount(m);
         const int nameLength = withNames ? MacroNameLength(m) : 0;
-        Put16(buffer, kMacroAreaHeaderSize + 2 * i, static_cast<uint16_t>(next));
-        Put16(buffer, next + kBlockStepCountAt, static_cast<uint16_t>(steps));
+        WriteLe16(buffer, kMacroAreaHeaderSize + 2 * i, static_cast<uint16_t>(next));
+        WriteLe16(buffer, next + kBlockStepCountAt, static_cast<uint16_t>(steps));
         buffer[next + kBlockPlayCountAt] = m.playCount;
         buffer[next + kBlockNameLengthAt] = static_cast<uint8_t>(nameLength);
         next += kMacroBlockHeaderSize;
@@ -140,7 +137,7 @@ bool BuildMacroArea(std::span<const MacroRecord> macros, std::span<uint8_t> buff
             next += kMacroAreaStepSize;
         }
         for (int c = 0; c < nameLength; ++c) {
-            Put16(buffer, next, static_cast<uint16_t>(m.name[c]));
+            WriteLe16(buffer, next, static_cast<uint16_t>(m.name[c]));
             next += 2;
         }
     }
@@ -154,14 +151,14 @@ bool BuildMacroArea(ConfigSets& sets, std::span<uint8_t> buffer, bool withNames)
 
 int ImportMacroArea(std::vector<MacroRecord>& destination, std::span<const uint8_t> area, const TextSource& texts) {
     destination.clear();
-    if (area.size() < kMacroAreaHeaderSize || Get16(area, kAreaMagicAt) != kMacroAreaMagic) return 0;
+    if (area.size() < kMacroAreaHeaderSize || ReadLe16(area, kAreaMagicAt) != kMacroAreaMagic) return 0;
     const std::size_t offsetsInside = (area.size() - kMacroAreaHeaderSize) / 2;
-    const std::size_t count = std::min<std::size_t>({Get16(area, kAreaCountAt), kMaxMacros, offsetsInside});
+    const std::size_t count = std::min<std::size_t>({ReadLe16(area, kAreaCountAt), kMaxMacros, offsetsInside});
     destination.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         MacroRecord& m = destination[i];
         m.macroId = static_cast<uint16_t>(i + 1);
-        ImportBlock(m, area, Get16(area, kMacroAreaHeaderSize + 2 * i));
+        ImportBlock(m, area, ReadLe16(area, kMacroAreaHeaderSize + 2 * i));
         if (MacroNameLength(m) == 0) SetMacroName(m, DefaultMacroName(texts, static_cast<int>(i + 1)));
     }
     return static_cast<int>(count);
@@ -170,11 +167,11 @@ int ImportMacroArea(std::vector<MacroRecord>& destination, std::span<const uint8
 int ReadMacroAreaFromKeyboard(DeviceLink& link, std::vector<uint8_t>& area) {
     area.assign(kMacroAreaHeaderSize, 0);
     int result = ReadMacroArea(link, area);
-    if (result != kResultDone || Get16(area, kAreaMagicAt) != kMacroAreaMagic) {
+    if (result != kResultDone || ReadLe16(area, kAreaMagicAt) != kMacroAreaMagic) {
         area.clear();
         return result;
     }
-    const std::size_t total = std::max<std::size_t>(Get16(area, kAreaSizeAt), kMacroAreaHeaderSize);
+    const std::size_t total = std::max<std::size_t>(ReadLe16(area, kAreaSizeAt), kMacroAreaHeaderSize);
     area.assign(total, 0);
     result = ReadMacroArea(link, area);
     if (result != kResultDone) area.clear();

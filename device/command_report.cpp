@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "abi/byte_order.h"
+
 namespace tessel {
 
 uint16_t ReportChecksum(std::span<const uint8_t, kReportSize> report) {
@@ -10,24 +12,17 @@ uint16_t ReportChecksum(std::span<const uint8_t, kReportSize> report) {
     return static_cast<uint16_t>(sum & 0xFFFF);
 }
 
-void StampChecksum(Report& report) {
-    const uint16_t sum = ReportChecksum(report);
-    report[kReportChecksumOffset] = static_cast<uint8_t>(sum & 0xFF);
-    report[kReportChecksumOffset + 1] = static_cast<uint8_t>(sum >> 8);
-}
+void StampChecksum(Report& report) { WriteLe16(report, kReportChecksumOffset, ReportChecksum(report)); }
 
 void FrameRequest(Report& report, uint8_t command, uint8_t length, uint16_t address) {
     report[0] = kCommandReportId;
     report[kReportCommandOffset] = command;
     report[kReportLengthOffset] = length;
-    report[kReportAddressOffset] = static_cast<uint8_t>(address & 0xFF);
-    report[kReportAddressOffset + 1] = static_cast<uint8_t>(address >> 8);
+    WriteLe16(report, kReportAddressOffset, address);
     report[kReportStatusOffset] = 0;
 }
 
-uint16_t ReportAddress(std::span<const uint8_t, kReportSize> report) {
-    return static_cast<uint16_t>(report[kReportAddressOffset] | (report[kReportAddressOffset + 1] << 8));
-}
+uint16_t ReportAddress(std::span<const uint8_t, kReportSize> report) { return ReadLe16(report, kReportAddressOffset); }
 
 Report PadReport(std::span<const uint8_t> request) {
     Report out{};

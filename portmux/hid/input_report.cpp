@@ -1,12 +1,13 @@
 #include "portmux/hid/input_report.h"
 
+#include "abi/byte_order.h"
 #include "portmux/hid/hid_constants.h"
 
 namespace tessel::hid {
 
 std::optional<uint16_t> ConsumerUsageOf(std::span<const uint8_t> report) {
     if (report.size() != kConsumerReportSize) return std::nullopt;
-    return static_cast<uint16_t>(report[kConsumerUsageOffset] | (report[kConsumerUsageOffset + 1] << 8));
+    return ReadLe16(report, kConsumerUsageOffset);
 }
 
 }  // namespace tessel::hid

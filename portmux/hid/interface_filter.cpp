@@ -1,19 +1,19 @@
 #include "portmux/hid/interface_filter.h"
 
+#include <span>
+
+#include "abi/byte_order.h"
+#include "abi/keyboard_identity.h"
+
 namespace tessel::hid {
 
-namespace {
-
-uint16_t ReadU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
-
-}  // namespace
-
 InterfaceFilter ParseSelector(const uint8_t* selector) {
+    const std::span<const uint8_t> bytes(selector, kSelectorSize);
     InterfaceFilter filter;
-    filter.vendor = ReadU16(selector + 4);
-    filter.product = ReadU16(selector + 6);
-    filter.usagePage = ReadU16(selector + 8);
-    filter.usage = ReadU16(selector + 10);
+    filter.vendor = ReadLe16(bytes, 4);
+    filter.product = ReadLe16(bytes, 6);
+    filter.usagePage = ReadLe16(bytes, 8);
+    filter.usage = ReadLe16(bytes, 10);
     return filter;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "abi/byte_order.h"
 #include "device/command_set.h"
 #include "portmux/sim/sim_factory_matrix.h"
 
@@ -43,19 +44,14 @@ uint8_t* AreaSlice(uint8_t* area, std::size_t areaSize, std::size_t address, std
 constexpr uint32_t kStateMagic = 0x4D495354;  // "TSIM"
 constexpr uint32_t kStateVersion = 1;
 
+// The saved state starts with the magic word and the version word, then the memory areas in a fixed order.
+constexpr std::size_t kStateMagicAt = 0;
+constexpr std::size_t kStateVersionAt = 4;
+constexpr std::size_t kStateHeaderSize = 8;
+
 template <std::size_t N>
 void Append(std::vector<uint8_t>& out, const std::array<uint8_t, N>& bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(word >> shift));
-}
-
-uint32_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
-    uint32_t word = 0;
-    for (int i = 3; i >= 0; --i) word = (word << 8) | bytes[at + static_cast<std::size_t>(i)];
-    return word;
 }
 
 template <typename Container>
@@ -81,9 +77,9 @@ SimMemory FactoryMemory() {
 }
 
 std::vector<uint8_t> SerializeMemory(const SimMemory& memory) {
-    std::vector<uint8_t> out;
-    AppendWord(out, kStateMagic);
-    AppendWord(out, kStateVersion);
+    std::vector<uint8_t> out(kStateHeaderSize);
+    WriteLe32(out, kStateMagicAt, kStateMagic);
+    WriteLe32(out, kStateVersionAt, kStateVersion);
     Append(out, memory.settings);
     Append(out, memory.lighting);
     Append(out, memory.keyBlocks);
@@ -95,11 +91,14 @@ std::vector<uint8_t> SerializeMemory(const SimMemory& memory) {
 
 std::optional<SimMemory> DeserializeMemory(std::span<const uint8_t> bytes) {
     SimMemory memory;
-    const std::size_t expected = 8 + memory.settings.size() + memory.lighting.size() + memory.keyBlocks.size() +
-                                 memory.defaultMatrix.size() + memory.colours.size() + memory.macroArea.size();
+    const std::size_t expected = kStateHeaderSize + memory.settings.size() + memory.lighting.size() +
+                                 memory.keyBlocks.size() + memory.defaultMatrix.size() + memory.colours.size() +
+                                 memory.macroArea.size();
     if (bytes.size() != expected) return std::nullopt;
-    if (ReadWord(bytes, 0) != kStateMagic || ReadWord(bytes, 4) != kStateVersion) return std::nullopt;
-    std::size_t at = 8;
+    if (ReadLe32(bytes, kStateMagicAt) != kStateMagic || ReadLe32(bytes, kStateVersionAt) != kStateVersion) {
+        return std::nullopt;
+    }
+    std::size_t at = kStateHeaderSize;
     Take(bytes, at, memory.settings);
     Take(bytes, at, memory.lighting);
     Take(bytes, at, memory.keyBlocks);
@@ -135,6 +134,7 @@ bool SimKeyboard::ApplyFaults(Report& reply) {
         --faults_.dropReplies;
         return false;
     }
+    if (faults_.failCommand == reply[kReportCommandOffset]) reply[kReportStatusOffset] = faults_.failStatus;
     if (faults_.wrongEcho > 0) {
         --faults_.wrongEcho;
         reply[kReportCommandOffset] ^= kWrongEchoFlip;
@@ -150,7 +150,7 @@ Report SimKeyboard::Answer(const Report& request) {
     Report reply{};
     std::copy_n(request.begin(), kReportDataOffset, reply.begin());  // echo id, command, length, address
     reply[kReportStatusOffset] = kStatusError;
-    const uint16_t stored = static_cast<uint16_t>(request[1] | (request[2] << 8));
+    const uint16_t stored = ReadLe16(request, kReportChecksumOffset);
     if (request[0] != kCommandReportId || stored != ReportChecksum(request)) return reply;
 
     const std::size_t length = request[kReportLengthOffset];

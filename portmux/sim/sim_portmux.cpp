@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "abi/byte_order.h"
 #include "abi/check_value.h"
 #include "abi/portmux_functions.h"
 #include "base/safe_file_write.h"
@@ -161,7 +162,8 @@ void SimPortmux::SendConsumerCode(uint16_t usage) {
     n.kind = kKindReport;
     n.value = kConsumerReportBytes;
     n.usage = usage;
-    n.data = {static_cast<uint8_t>(usage & 0xFF), static_cast<uint8_t>(usage >> 8)};
+    n.data.resize(kConsumerReportBytes);
+    WriteLe16(n.data, 0, usage);
     impl_->Broadcast(Interface::Consumer, std::move(n));
 }
 
