@@ -20,6 +20,7 @@
 #include "base/language_text.h"
 #include "base/language_text_source.h"
 #include "base/settings_names.h"
+#include "config/image_file.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
@@ -57,7 +58,7 @@ struct DeviceRuntime {
 };
 
 TesselApp::TesselApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), context_(new AppContext()) {}
+    : arguments_(std::move(arguments)), context_(new AppContext()), configSets_(new ConfigSets()) {}
 
 TesselApp::~TesselApp() = default;
 
@@ -85,6 +86,7 @@ int TesselApp::Run() {
     const int result = QApplication::exec();
     signals_.reset();
     if (device_ != nullptr) device_->events.Close();
+    FreeConfiguration();
     window_.reset();
     return result;
 }
@@ -174,6 +176,8 @@ std::string TesselApp::InitialiseMainWindow() {
     window_->LoadStateImages();
     window_->PlaceShellControls();
     PreparePerUserFolder();
+    CreateDefaultImage(*configSets_);
+    ConnectWindowToKeyboard();
     window_->ApplyWindowStyle();
     namedEvents_.Create();
     // INIT is handled once the event loop runs: tray icon, then hidden.
@@ -208,6 +212,30 @@ void TesselApp::PreparePerUserFolder() {
     userPaths_ = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     colourFiles_ = UserColourFilesOf(userPaths_, paths_);
     EnsureUserDataFolder(colourFiles_);
+}
+
+void TesselApp::ConnectWindowToKeyboard() {
+    KeyboardConnection connection;
+    connection.sets = configSets_;
+    connection.link = &device_->link;
+    connection.app = context_;
+    connection.defaultMatrix = &device_->defaultMatrix;
+    connection.texts = texts_.get();
+    connection.prompt = prompt_.get();
+    connection.userFiles = colourFiles_;
+    connection.gKeyBankIsB = [dispatcher = &device_->dispatcher] { return dispatcher->GKeyBankIsB(); };
+    window_->ConnectKeyboard(std::move(connection));
+}
+
+// The configuration is released under both locks, in their order; the sets themselves stay for threads that
+// may still reach them.
+void TesselApp::FreeConfiguration() {
+    BothConfigLocks locks(*configSets_);
+    for (ConfigurationSet* set : {&configSets_->WorkingConfig, &configSets_->AppliedConfig}) {
+        FreeKeyPaths(*set);
+        FreeMacros(*set);
+        FreeImage(*set);
+    }
 }
 
 // A watcher (benchmark, test) that passes a pipe in TESSEL_READY_FD learns that the program is ready in the

@@ -9,6 +9,7 @@
 #include "app/named_events.h"
 #include "base/app_context.h"
 #include "base/app_paths.h"
+#include "config/config_locks.h"
 #include "profiles/user_colour_files.h"
 
 namespace tessel {
@@ -34,7 +35,6 @@ private:
     // Start-up, in order. Steps that can fail return an empty text or one line naming what failed.
     void BuildPaths();
     void OpenSettings();
-    // The configuration sets and their locks; filled in with the configuration image.
     // Single-instance decision: returns false when this process is to end now (exit code in exitCode).
     bool DecideInstance(int* exitCode);
     void StartCompanionProgram();
@@ -43,6 +43,8 @@ private:
     void RegisterDeviceReads();
     void StartFirstPresenceThread();
     void PreparePerUserFolder();
+    void ConnectWindowToKeyboard();
+    void FreeConfiguration();
     void SignalReadyToWatcher();
     // Exit sequence: the single-instance guard and the named events.
     void ReleaseInstanceResources();
@@ -52,6 +54,9 @@ private:
     AppContext* context_;  // process-wide; also reached by threads that outlive the window
     FixedPaths paths_;
     PerUserPaths userPaths_;
+    // The working and applied configuration with their locks, from start-up to the end of the process (device
+    // threads may still hold them while the window closes).
+    ConfigSets* configSets_;
     UserColourFiles colourFiles_;
     std::unique_ptr<FileSettingsStore> settings_;
     std::unique_ptr<LanguageTextSource> texts_;

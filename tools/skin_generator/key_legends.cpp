@@ -56,6 +56,9 @@ const std::map<std::string, Entry>& Legends() {
 
 }  // namespace
 
+// G keys whose caption the main window writes from the G-key bank.
+constexpr int kBankCaptionedGKeys = 5;
+
 bool LookUpKey(const std::string& skinKey, KeyLook& look) {
     look = KeyLook{};
     if (skinKey == "KEY_FN") {
@@ -64,7 +67,9 @@ bool LookUpKey(const std::string& skinKey, KeyLook& look) {
         return true;
     }
     if (skinKey.rfind("FUNC_G", 0) == 0 && skinKey.size() == 7) {
-        look.legend.main = QString::fromStdString("G" + skinKey.substr(6));
+        // G1..G5 carry the bank caption ("A1", "B1", ...) that the window writes on them; G6..G9 their name.
+        const int number = skinKey[6] - '0';
+        if (number > kBankCaptionedGKeys) look.legend.main = QString::fromStdString("G" + skinKey.substr(6));
         look.darkRow = true;
         return true;
     }

@@ -19,7 +19,9 @@ void MainWindowEvents::GKeyBankChanged(bool) {
 }
 
 void MainWindowEvents::LightingChangedOnKeyboard() {
-    // The window does not show the lighting yet, so there is nothing to read again.
+    if (Closing()) return;
+    QMetaObject::invokeMethod(
+        &window_, [w = &window_] { w->StartLightingRereadTimer(); }, Qt::QueuedConnection);
 }
 
 void MainWindowEvents::ShowTransferIcon(bool transferring) {

@@ -10,6 +10,7 @@
 #include <future>
 #include <vector>
 
+#include "config/key_button_map.h"
 #include "ui/framework/about_dlg.h"
 #include "ui/framework/private_messages.h"
 #include "ui/framework/program_icons.h"
@@ -27,6 +28,8 @@ constexpr const char* kStateImageFiles[11] = {
 };
 
 constexpr int kApplyButton = 1006;
+// G9's control id: the key editor opened for it, or from the macro button, offers macros only.
+constexpr int kMacroOnlyKey = 1143;
 constexpr const char* kButtonSection = "BUTTONINFO";
 
 // Text of the shell's text buttons, as 0x00BBGGRR: white, orange hover, amber pressed, grey disabled,
@@ -59,6 +62,16 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     linkButton_ = make(command_id::kWebLink);
     applyButton_ = make(kApplyButton);
     applyButton_->setEnabled(false);
+
+    keyboardMap_ = std::make_unique<KeyboardMap>(*this, [this](bool pending) { SetChangesPending(pending); });
+    connect(keyboardMap_.get(), &KeyboardMap::KeyClicked, this, &CTesselDlg::OnKeyButton);
+    profileBar_ = std::make_unique<ProfileBar>(*this);
+    connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
+    sync_ = std::make_unique<KeyboardSync>(
+        KeyboardSync::Window{*keyboardMap_, *profileBar_, lighting_, [this] { OnKeyboardRemoved(); }});
+    lightingRereadTimer_.setSingleShot(true);
+    lightingRereadTimer_.setInterval(0);
+    connect(&lightingRereadTimer_, &QTimer::timeout, this, [this] { sync_->OnLightingChanged(); });
 
     trayIcon_.SetMenuItems({{command_id::kTrayOpen, QStringLiteral("打开(&O)")},
                             {command_id::kTrayAbout, QStringLiteral("关于(&A)")},
@@ -100,12 +113,12 @@ intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, int
         case PrivateMessage::Init: OnInit(); break;
         case PrivateMessage::Open: OpenWindow(); break;
         case PrivateMessage::Kill: ExitSequence(); break;
-        case PrivateMessage::KeyboardRemoved: OnKeyboardRemoved(); break;
+        case PrivateMessage::KeyboardRemoved: sync_->OnDetached(); break;
         case PrivateMessage::Lang: OnLanguage(static_cast<int>(secondParam)); break;
-        case PrivateMessage::Prof:
-        case PrivateMessage::Led:
+        case PrivateMessage::Prof: sync_->OnAttached(); break;
+        case PrivateMessage::Led: sync_->OnGKeyBankChanged(); break;
         case PrivateMessage::SliderMoved:
-            // The window shows neither keys nor lighting yet: nothing to refresh.
+            // The lighting panel has no sliders yet.
             break;
     }
     return 0;
@@ -121,7 +134,9 @@ void CTesselDlg::OnInit() {
     SetTrayReady(true);
     hide();
     emit TrayReady();
-    if (!inTray && services_.openWithoutTray) QTimer::singleShot(0, this, [this] { OpenWindow(); });
+    // While the first arrival is still being decided, the arrival opens the window itself.
+    const bool arrivalDecided = services_.context == nullptr || services_.context->presence.load();
+    if (!inTray && services_.openWithoutTray && arrivalDecided) QTimer::singleShot(0, this, [this] { OpenWindow(); });
 }
 
 void CTesselDlg::OnLanguage(int languageIndex) {
@@ -141,8 +156,23 @@ void CTesselDlg::OnLanguage(int languageIndex) {
 }
 
 void CTesselDlg::OnKeyboardRemoved() {
-    // Refusals are ignored here: the keyboard is gone.
+    // Refusals are ignored here: the keyboard is gone. The focus leaves the closed dialogs for Apply.
     AskSubDialogsToClose();
+    applyButton_->setFocus();
+}
+
+void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) { sync_->Connect(std::move(connection)); }
+
+void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
+
+void CTesselDlg::OnKeyButton(int controlId) {
+    if (lighting_.IsOpen()) return;  // painting keys comes with the lighting panel's colour tools
+    if (controlId == kFnControlId) return;
+    const std::optional<uint16_t> record = KeyRecordOfControl(controlId, sync_->GKeyBankIsB());
+    if (!record || !services_.openKeyEditor) return;
+    keyboardMap_->SetHighlighted(controlId, true);
+    services_.openKeyEditor(controlId, *record, controlId == kMacroOnlyKey);
+    keyboardMap_->SetHighlighted(controlId, false);
 }
 
 // ---- Commands ----
@@ -348,6 +378,9 @@ void CTesselDlg::PlaceShellControls() {
     PlaceImageButton(*closeButton_, file, kButtonSection, "CONTROL_CLOSE", faces);
     PlaceImageButton(*menuButton_, file, kButtonSection, "CONTROL_MENU", faces);
     PlaceImageButton(*linkButton_, file, kButtonSection, "VORELL_LINK", faces);
+    keyboardMap_->Place(
+        file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
+    profileBar_->Place(file, faces);
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());

@@ -1,10 +1,11 @@
-// The main window: the skinned, tray-resident shell that the keyboard map, lighting panel and commands fill.
-// It owns the notification icon and the About box, answers its private messages (numbered, with four-letter
-// tags) and runs the exit sequence.
+// The main window: the skinned, tray-resident window that composes the keyboard map, the profile bar, the
+// lighting panel and the keyboard sync. It owns the notification icon and the About box, answers its private
+// messages (numbered, with four-letter tags) and runs the exit sequence.
 #pragma once
 
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,11 @@
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/tray_icon.h"
+#include "ui/main/keyboard_connection.h"
+#include "ui/main/keyboard_map.h"
+#include "ui/main/keyboard_sync.h"
+#include "ui/main/lighting_panel.h"
+#include "ui/main/profile_bar.h"
 
 class QUrl;
 
@@ -44,6 +50,9 @@ struct MainWindowServices {
     bool openWithoutTray = false;
     // Tells the user that a skin picture failed to decode at first show (one line naming the file).
     std::function<void(const std::string& line)> reportSkinFailure;
+    // Opens the key editor for a key record (the button's control id, and whether only macros may be chosen);
+    // returns when the editor has closed.
+    std::function<void(int controlId, uint16_t keyRecord, bool macroOnly)> openKeyEditor;
 };
 
 // Command and control ids of the shell.
@@ -111,8 +120,18 @@ public:
     void OpenHelp();
     // A language command: stores the language and relabels every window in it.
     void ChangeLanguage(int languageIndex);
+    // Hands the window what it reaches the keyboard and the configuration through.
+    void ConnectKeyboard(KeyboardConnection connection);
+    // A lighting change on the keyboard: read the lighting again soon, on the window thread (timer 1051).
+    void StartLightingRereadTimer();
+    // A click on a key, G-key, Fn or D button.
+    void OnKeyButton(int controlId);
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
+    KeyboardMap& Keys() { return *keyboardMap_; }
+    ProfileBar& Profiles() { return *profileBar_; }
+    KeyboardSync& Sync() { return *sync_; }
+    LightingPanel& Lighting() { return lighting_; }
     CAboutDlg* AboutBox() const { return aboutBox_; }
     // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link);
     // any other id gives the Apply button.
@@ -159,6 +178,11 @@ private:
     QSize stateImageClientSize_;
     std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_, menuButton_,
         linkButton_, applyButton_;
+    std::unique_ptr<KeyboardMap> keyboardMap_;
+    std::unique_ptr<ProfileBar> profileBar_;
+    LightingPanel lighting_;
+    std::unique_ptr<KeyboardSync> sync_;
+    QTimer lightingRereadTimer_;  // timer 1051: one shot, 0 ms
 };
 
 // Indices of the state images.

@@ -1,0 +1,59 @@
+// How the main window follows the keyboard: a keyboard that arrives is read into the configuration and shown,
+// one that leaves closes the editors, a lighting change made on the keyboard is read again, and a G-key bank
+// switch relabels the G keys. While Apply works on the configuration the window thread must not wait for its
+// lock, so what arrives meanwhile is done as soon as Apply has finished.
+#pragma once
+
+#include <functional>
+
+#include "ui/main/keyboard_connection.h"
+#include "ui/main/keyboard_map.h"
+#include "ui/main/lighting_panel.h"
+#include "ui/main/profile_bar.h"
+
+namespace tessel {
+
+class KeyboardSync {
+public:
+    struct Window {
+        KeyboardMap& keys;
+        ProfileBar& profiles;
+        LightingPanel& lighting;
+        // Asks the sub-dialogs to close and moves the focus away from them.
+        std::function<void()> closeSubDialogs;
+    };
+
+    explicit KeyboardSync(Window window) : window_(std::move(window)) {}
+
+    void Connect(KeyboardConnection connection) { connection_ = std::move(connection); }
+    const KeyboardConnection& Connection() const { return connection_; }
+
+    // The keyboard arrived (PROF): load its profile, mark the active profile's button, show its lighting.
+    void OnAttached();
+    // The keyboard left: close the editors.
+    void OnDetached();
+    // The keyboard changed its lighting itself (timer 1051).
+    void OnLightingChanged();
+    // The G-key bank switched (0x5045).
+    void OnGKeyBankChanged();
+
+    // While busy, events that need the configuration wait; SetBusy(false) runs them.
+    void SetBusy(bool busy);
+
+    // The profile whose lighting the window shows and edits, 0..2.
+    int UiProfile() const { return uiProfile_; }
+    bool GKeyBankIsB() const;
+
+private:
+    void Attach();
+    void RefreshGKeys();
+
+    Window window_;
+    KeyboardConnection connection_;
+    int uiProfile_ = 0;
+    bool busy_ = false;
+    bool attachWaiting_ = false;
+    bool gKeysWaiting_ = false;
+};
+
+}  // namespace tessel

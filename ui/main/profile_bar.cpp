@@ -1,0 +1,53 @@
+#include "ui/main/profile_bar.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr const char* kButtonSection = "BUTTONINFO";
+constexpr const char* kProfileKeys[] = {"FUNC_PROFILE1", "FUNC_PROFILE2", "FUNC_PROFILE3"};
+constexpr const char* kReportRateKeys[] = {"FUNC_REPORT1", "FUNC_REPORT2", "FUNC_REPORT3", "FUNC_REPORT4"};
+
+}  // namespace
+
+ProfileBar::ProfileBar(QWidget& window) : window_(window) {
+    auto make = [this](int id) {
+        auto button = std::make_unique<CPngButton>(&window_, id);
+        connect(button.get(), &QAbstractButton::clicked, this, [this, id] { emit Command(id); });
+        return button;
+    };
+    for (std::size_t i = 0; i < profiles_.size(); ++i) profiles_[i] = make(kProfileButtons[i]);
+    for (std::size_t i = 0; i < reportRates_.size(); ++i) reportRates_[i] = make(kReportRateButtons[i]);
+    default_ = make(kDefaultButton);
+}
+
+ProfileBar::~ProfileBar() = default;
+
+void ProfileBar::Place(const std::string& layoutFile, const FaceSet& faces) {
+    for (std::size_t i = 0; i < profiles_.size(); ++i)
+        PlaceImageButton(*profiles_[i], layoutFile, kButtonSection, kProfileKeys[i], faces);
+    for (std::size_t i = 0; i < reportRates_.size(); ++i)
+        PlaceImageButton(*reportRates_[i], layoutFile, kButtonSection, kReportRateKeys[i], faces);
+    PlaceImageButton(*default_, layoutFile, kButtonSection, "FUNC_DEFAULT", faces);
+}
+
+void ProfileBar::MarkProfile(int profile) {
+    if (profile < 0 || profile >= static_cast<int>(profiles_.size())) return;
+    for (std::size_t i = 0; i < profiles_.size(); ++i) profiles_[i]->SetChecked(static_cast<int>(i) == profile, true);
+}
+
+int ProfileBar::MarkedProfile() const {
+    for (std::size_t i = 0; i < profiles_.size(); ++i)
+        if (profiles_[i]->IsChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+CPngButton* ProfileBar::Button(int commandId) const {
+    for (std::size_t i = 0; i < profiles_.size(); ++i)
+        if (kProfileButtons[i] == commandId) return profiles_[i].get();
+    for (std::size_t i = 0; i < reportRates_.size(); ++i)
+        if (kReportRateButtons[i] == commandId) return reportRates_[i].get();
+    return commandId == kDefaultButton ? default_.get() : nullptr;
+}
+
+}  // namespace tessel
