@@ -1,5 +1,6 @@
 #include "ui/framework/base_dialog.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,16 @@
 namespace tessel {
 
 namespace {
+
+// The picture with every pixel outside region fully transparent.
+QImage CutOutsideRegion(const QImage& picture, const QRegion& region) {
+    QImage cut = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&cut);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setClipRegion(QRegion(cut.rect()) - region);
+    painter.fillRect(cut.rect(), Qt::transparent);
+    return cut;
+}
 constexpr ColourRef kMaskTransparent = 0xFFFFFF;  // pure white is cut out of the window
 constexpr ColourRef kMaskTolerance = 0;
 }  // namespace
@@ -23,7 +34,12 @@ CBaseDialog::CBaseDialog(QWidget* parent, std::string layoutFile, std::string sk
       layoutFile_(std::move(layoutFile)),
       skinFolder_(std::move(skinFolder)) {
     setAttribute(Qt::WA_NoSystemBackground, true);
+    // Where windows cannot be given a shape, the corners the mask cuts off are drawn transparent instead; the
+    // window has to be translucent from its creation for that.
+    if (!WindowShapesSupported()) setAttribute(Qt::WA_TranslucentBackground, true);
 }
+
+bool CBaseDialog::WindowShapesSupported() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 CBaseDialog::~CBaseDialog() = default;
 
@@ -68,9 +84,13 @@ std::string CBaseDialog::FinishSkin() {
     if (!background.ok()) return background.error;
     if (!mask.ok()) return mask.error;
     background_ = std::move(background.image);
-    // The mask picture is only needed for the region; it is not kept.
+    // The mask picture is only needed for the shape; it is not kept.
     if (const std::optional<QRegion> region = RegionFromMask(mask.image, kMaskTransparent, kMaskTolerance)) {
-        setMask(*region);
+        if (WindowShapesSupported()) {
+            setMask(*region);
+        } else {
+            background_ = CutOutsideRegion(background_, *region);
+        }
     }
     update();
     return {};

@@ -31,6 +31,9 @@ public:
     void ReleaseSkin();
 
     const QImage& Background() const { return background_; }
+    // Whether the platform gives windows a shape (X11); elsewhere (Wayland, offscreen) the background's cut-off
+    // corners are transparent pixels of a translucent window.
+    static bool WindowShapesSupported();
     const CIniFile& LayoutReader() const { return layout_; }
     const std::string& LayoutFile() const { return layoutFile_; }
     const std::string& SkinFolder() const { return skinFolder_; }
