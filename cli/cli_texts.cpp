@@ -16,8 +16,9 @@ struct BuiltIn {
 
 // English texts of the keys tesselctl's operations may show.
 constexpr std::array<BuiltIn, 6> kBuiltInTexts{{
-    {"MAIN_DEFAULT_MATRIX_PROMPT",
-     "The keyboard's default key layout could not be read; key assignments may not show correctly."},
+    {"MAIN_DEFAULT_MATRIX_NEEDED",
+     "The keyboard's default key layout could not be read, so nothing was sent or saved. Reconnect the keyboard "
+     "and try again."},
     {"PROFILE_FORMAT_ERROR", "%s is not a valid configuration file."},
     {"MAIN_PROMPT_INPORT", "The configuration could not be imported."},
     {"EXTRA_PROFILE_SPACE_TIGHT", "The keyboard's memory is nearly full: the macros were stored without their names."},

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "abi/request_table.h"
 #include "base/text_source.h"
 #include "cli/cli_options.h"
 #include "cli/console_prompt.h"
@@ -19,6 +20,8 @@ struct CommandEnv {
     const TextSource& texts;
     std::ostream& out;
     std::ostream& err;
+    // A request library already in memory, used instead of loading one (nullptr: load it as the options say).
+    const RequestLibrary* keyboardLibrary = nullptr;
 };
 
 // Commands that talk to the keyboard.

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 #include "base/app_paths.h"
@@ -19,9 +20,17 @@ namespace {
 
 std::unique_ptr<KeyboardSession> Connect(CommandEnv& env) {
     std::string error;
-    auto session = KeyboardSession::Open(env.options.simulate, env.prompt, env.texts, error);
+    auto session = KeyboardSession::Open(env.options.simulate, env.keyboardLibrary, env.texts, error);
     if (!session) Fail(env, error);
     return session;
+}
+
+// The keyboard's default key matrix, or nothing after one line saying it could not be read. Commands that
+// translate key blocks stop there, before they send anything or make any file.
+std::optional<KeyMatrix> RequireDefaultMatrix(CommandEnv& env, KeyboardSession& session) {
+    std::optional<KeyMatrix> matrix = session.DefaultMatrix();
+    if (!matrix) Fail(env, env.texts.Text("MAIN_DEFAULT_MATRIX_NEEDED"));
+    return matrix;
 }
 
 std::string ColourText(Colour c) {
@@ -112,9 +121,10 @@ int RunProfile(CommandEnv& env) {
 int RunBackup(CommandEnv& env) {
     auto session = Connect(env);
     if (!session) return kExitFailed;
+    const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
+    if (!matrix) return kExitFailed;
     const std::string& file = env.options.arguments[0];
-    const KeyMatrix matrix = session->DefaultMatrix();
-    KeyboardReadContext context{session->Link(), session->App(), matrix, env.texts};
+    KeyboardReadContext context{session->Link(), session->App(), *matrix, env.texts};
     if (BuildImageFileFromKeyboard(context, file) != 1) {
         return Fail(env, "The keyboard's configuration could not be saved to " + file + ".");
     }
@@ -125,11 +135,12 @@ int RunBackup(CommandEnv& env) {
 int RunRestore(CommandEnv& env) {
     auto session = Connect(env);
     if (!session) return kExitFailed;
+    const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
+    if (!matrix) return kExitFailed;
     const std::string& file = env.options.arguments[0];
     ConfigSets sets;
     CreateDefaultImage(sets);
-    const KeyMatrix matrix = session->DefaultMatrix();
-    DownloadContext context{session->Link(), session->App(), matrix, env.prompt, env.texts};
+    DownloadContext context{session->Link(), session->App(), *matrix, env.prompt, env.texts};
     switch (RestoreConfiguration(sets, context, file, ProfileCachePath())) {
         case RestoreResult::Restored: env.out << "Restored " << file << " to the keyboard.\n"; return kExitDone;
         case RestoreResult::Refused: return kExitFailed;  // the reason was shown

@@ -1,17 +1,27 @@
 #include "cli/keyboard_session.h"
-#include "base/program_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "base/program_folder.h"
+
 namespace tessel::cli {
+
+namespace {
+
+LibraryBinding BindLibrary(bool simulate, const RequestLibrary* inProcess) {
+    if (inProcess != nullptr) return BindRequestLibrary(*inProcess, "in process");
+    return BindRequestLibrary(SelectRequestLibraryPath(std::getenv("TESSEL_PORTMUX"), simulate, ProgramDirectory()));
+}
+
+}  // namespace
 
 KeyboardSession::KeyboardSession(const RequestLibrary& library)
     : link_(library), dispatcher_(link_, events_, nullptr) {}
 
-std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, UserPrompt& prompt, const TextSource& texts,
-                                                       std::string& error) {
-    const std::string path = SelectRequestLibraryPath(std::getenv("TESSEL_PORTMUX"), simulate, ProgramDirectory());
-    LibraryBinding binding = BindRequestLibrary(path);
+std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, const RequestLibrary* inProcess,
+                                                       const TextSource& texts, std::string& error) {
+    LibraryBinding binding = BindLibrary(simulate, inProcess);
     if (!binding.library) {
         error = binding.error;
         return nullptr;
@@ -25,13 +35,18 @@ std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, UserPrompt
                            "(See the README's section for Linux users.)";
         return nullptr;
     }
-    PresenceContext presence{session->link_, session->app_, session->events_, prompt, texts, session->matrix_};
+    PresenceContext presence{session->link_,          session->app_, session->events_,
+                             session->arrivalPrompt_, texts,         session->matrix_};
+    // What failed to arrive is told by DefaultMatrix() and by the commands' own reads.
     ReadArrivalState(presence);
     return session;
 }
 
-KeyMatrix KeyboardSession::DefaultMatrix() {
+std::optional<KeyMatrix> KeyboardSession::DefaultMatrix() {
     std::lock_guard lock(matrix_.mutex);
+    // The store stays all zero until a read succeeds, and this session's store has had only the arrival read.
+    const bool unread = std::all_of(matrix_.entries.begin(), matrix_.entries.end(), [](uint8_t b) { return b == 0; });
+    if (unread) return std::nullopt;
     return KeyMatrixFromBytes(matrix_.entries);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "abi/request_table.h"
 #include "base/app_context.h"
 #include "config/key_entry.h"
 #include "device/device_presence.h"
@@ -16,15 +17,16 @@ namespace tessel::cli {
 
 class KeyboardSession {
 public:
-    // Loads the library and connects. nullptr with error set (one line) when the library cannot be used or no
-    // keyboard is present.
-    static std::unique_ptr<KeyboardSession> Open(bool simulate, UserPrompt& prompt, const TextSource& texts,
-                                                 std::string& error);
+    // Loads the library (or binds inProcess when given, a library already in memory) and connects. nullptr with
+    // error set (one line) when the library cannot be used or no keyboard is present.
+    static std::unique_ptr<KeyboardSession> Open(bool simulate, const RequestLibrary* inProcess,
+                                                 const TextSource& texts, std::string& error);
 
     DeviceLink& Link() { return link_; }
     AppContext& App() { return app_; }
-    // The default key matrix read on arrival.
-    KeyMatrix DefaultMatrix();
+    // The default key matrix read on arrival; nothing when the keyboard did not give it. Every command that
+    // translates key blocks needs it: against an unread (all-zero) matrix each default key would become 0,0,0.
+    std::optional<KeyMatrix> DefaultMatrix();
     int DeviceCount() const { return deviceCount_; }
 
     explicit KeyboardSession(const RequestLibrary& library);
@@ -42,9 +44,17 @@ private:
         void PostOpen() override {}
     };
 
+    // Arrival messages are not shown: the commands that need what arrival failed to read say so themselves,
+    // and the others do not need it.
+    class QuietPrompt : public UserPrompt {
+        void ShowMessage(const std::string&) override {}
+        bool AskYesNo(const std::string&, bool defaultYes) override { return defaultYes; }
+    };
+
     DeviceLink link_;
     AppContext app_;
     QuietEvents events_;
+    QuietPrompt arrivalPrompt_;
     InputDispatcher dispatcher_;
     DefaultMatrixStore matrix_;
     int deviceCount_ = 0;

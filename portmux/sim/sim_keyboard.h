@@ -41,12 +41,13 @@ SimMemory FactoryMemory();
 std::vector<uint8_t> SerializeMemory(const SimMemory& memory);
 std::optional<SimMemory> DeserializeMemory(std::span<const uint8_t> bytes);
 
-// Faults, each counted down as replies are produced.
+// Faults, each counted down as replies are produced (failCommand and refuseWrites last until cleared).
 struct SimFaults {
     int dropReplies = 0;      // the next n requests get no reply
     int wrongEcho = 0;        // the next n replies carry another command byte
     int failStatusCount = 0;  // the next n replies carry failStatus
     uint8_t failStatus = 0xFE;
+    std::optional<uint8_t> failCommand;       // every reply to this command carries failStatus, for good
     bool refuseWrites = false;                // the library refuses every report (RequestWriteOne returns 0)
     std::chrono::microseconds latency{1000};  // delay before each reply is delivered
 };

@@ -29,6 +29,21 @@ TEST(SimKeyboard, RefusesBadChecksumsAndAddressesOutsideAnArea) {
     EXPECT_EQ(keyboard.Memory(), FactoryMemory());
 }
 
+TEST(SimKeyboard, FailedCommandFailsEveryReplyToItAndNoOther) {
+    SimKeyboard keyboard;
+    keyboard.Faults().failCommand = 0x0F;
+    const Report matrixRead = Request(0x0F, 56, 0);
+    const Report settingsRead = Request(0x03, 44, 0);
+    auto status = [&](const Report& r) {
+        const auto reply = keyboard.HandleRequest(r);
+        return reply ? int{(*reply)[kReportStatusOffset]} : -1;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(status(matrixRead), 0xFE) << "attempt " << attempt;
+    EXPECT_EQ(status(settingsRead), 0x00);
+    keyboard.Faults().failCommand.reset();
+    EXPECT_EQ(status(matrixRead), 0x00);
+}
+
 TEST(SimKeyboard, FactoryMatrixPutsKeysAtTheirLedIndex) {
     const SimMemory memory = FactoryMemory();
     auto entry = [&](int position) {
