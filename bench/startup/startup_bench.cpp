@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double kGoalTimeRatio = 1.5;  // tessel's time to ready, at most this many times the minimal program's
+constexpr double kGoalExtraMb = 15;     // tessel's peak memory, at most this much above the minimal program's
+
 struct Run {
     double readyMs = -1;  // from start to the ready byte; -1 when it never came
     double peakMb = 0;    // maximum resident set size
@@ -122,11 +125,11 @@ void BM_StartupSideBySide(benchmark::State& state) {
     state.counters["tessel_ready_ms"] = tMs;
     state.counters["minimal_ready_ms"] = mMs;
     state.counters["time_ratio"] = tMs / mMs;
-    state.counters["time_goal_met"] = tMs <= 1.5 * mMs ? 1 : 0;
+    state.counters["time_ratio_goal"] = kGoalTimeRatio;
     state.counters["tessel_peak_MB"] = tMb;
     state.counters["minimal_peak_MB"] = mMb;
     state.counters["extra_MB"] = tMb - mMb;
-    state.counters["memory_goal_met"] = tMb <= mMb + 15 ? 1 : 0;
+    state.counters["extra_MB_goal"] = kGoalExtraMb;
 }
 BENCHMARK(BM_StartupSideBySide)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
