@@ -3,7 +3,8 @@
 # lists each goal with this run's figure and whether it is met.
 #
 # A benchmark states a goal with two counters: NAME, the figure it measured, and NAME_goal, the most that figure
-# may be. The goals are read from each program's JSON output, so the list always shows this run's figures.
+# may be; one that only reports a goal_met counter (1 or 0) is listed without its figure. The goals are read
+# from each program's JSON output, so the list always shows this run's figures.
 set -euo pipefail
 shopt -s nullglob
 
@@ -37,17 +38,22 @@ echo "== Goals (this run)"
 awk '
   function field(line) { sub(/^ *"/, "", line); sub(/".*$/, "", line); return line }
   function value(line) { sub(/^[^:]*: */, "", line); sub(/,$/, "", line); gsub(/"/, "", line); return line }
-  function report(   i, key, met) {
+  function judge(what, met) {
+    printf "%-14s %-26s %s  %s\n", program, name, what, met ? "met" : "NOT MET"
+    goals++
+    if (!met) notMet++
+  }
+  function report(   i, key, paired) {
     if (error != "") { printf "%-14s %-26s not measured: %s\n", program, name, error; unmeasured++; return }
     for (i = 1; i <= count; i++) {
       key = keys[i]
       if (!((key "_goal") in values)) continue
-      met = values[key] + 0 <= values[key "_goal"] + 0
-      printf "%-14s %-26s %s %.3g (goal: at most %.3g)  %s\n", program, name, key, values[key] + 0,
-             values[key "_goal"] + 0, met ? "met" : "NOT MET"
-      goals++
-      if (!met) notMet++
+      judge(sprintf("%s %.3g (goal: at most %.3g)", key, values[key] + 0, values[key "_goal"] + 0),
+            values[key] + 0 <= values[key "_goal"] + 0)
+      paired = 1
     }
+    # A benchmark that only says whether its goal is met (a goal_met counter of 1 or 0) is listed too.
+    if (!paired && ("goal_met" in values)) judge("goal_met (no figure beside its goal)", values["goal_met"] + 0 == 1)
   }
   FNR == 1 { program = FILENAME; sub(/^.*\//, "", program); sub(/\.json$/, "", program); inList = 0 }
   /"benchmarks": \[/ { inList = 1; next }
