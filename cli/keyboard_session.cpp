@@ -1,6 +1,5 @@
 #include "cli/keyboard_session.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "base/program_folder.h"
@@ -44,9 +43,7 @@ std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, const Requ
 
 std::optional<KeyMatrix> KeyboardSession::DefaultMatrix() {
     std::lock_guard lock(matrix_.mutex);
-    // The store stays all zero until a read succeeds, and this session's store has had only the arrival read.
-    const bool unread = std::all_of(matrix_.entries.begin(), matrix_.entries.end(), [](uint8_t b) { return b == 0; });
-    if (unread) return std::nullopt;
+    if (!matrix_.known) return std::nullopt;
     return KeyMatrixFromBytes(matrix_.entries);
 }
 
