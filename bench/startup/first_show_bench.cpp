@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/app_paths.h"
+#include "ui/framework/gui_user_prompt.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace {
@@ -24,8 +25,10 @@ void BM_MainWindowFirstShow(benchmark::State& state) {
     Application();
     tessel::AppContext context;
     context.lastDeviceCount = 1;
+    tessel::GuiUserPrompt prompt;
     tessel::MainWindowServices services;
     services.context = &context;
+    services.prompt = &prompt;
     services.paths = tessel::BuildFixedPaths(TESSEL_OUTPUT_DIR, "tessel");
     if (!std::filesystem::exists(services.paths.mainSkinFile)) {
         state.SkipWithError("the skin is not built beside the program");

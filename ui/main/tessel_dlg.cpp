@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QThread>
 #include <QTimer>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "config/key_button_map.h"
+#include "config/key_tooltips.h"
+#include "profiles/apply_changes.h"
+#include "profiles/profile_cache.h"
 #include "ui/framework/about_dlg.h"
 #include "ui/framework/private_messages.h"
 #include "ui/framework/program_icons.h"
@@ -69,6 +73,9 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
     sync_ = std::make_unique<KeyboardSync>(
         KeyboardSync::Window{*keyboardMap_, *profileBar_, lighting_, [this] { OnKeyboardRemoved(); }});
+    progress_ = std::make_unique<QLabel>(this);
+    apply_ = std::make_unique<ApplyController>(*this, *progress_, services_.paths.skinDir.string(), *services_.prompt);
+    connect(apply_.get(), &ApplyController::Finished, this, &CTesselDlg::OnApplyFinished);
     lightingRereadTimer_.setSingleShot(true);
     lightingRereadTimer_.setInterval(0);
     connect(&lightingRereadTimer_, &QTimer::timeout, this, [this] { sync_->OnLightingChanged(); });
@@ -179,7 +186,9 @@ void CTesselDlg::OnKeyButton(int controlId) {
 
 void CTesselDlg::OnCommand(int command) {
     switch (command) {
-        case command_id::kOk: accept(); break;
+        case command_id::kOk: ApplyChanges(true); break;
+        case kApplyButton: ApplyChanges(); break;
+        case ProfileBar::kDefaultButton: RestoreDefaults(); break;
         case command_id::kCancel: reject(); break;
         case command_id::kTrayOpen: OpenWindow(); break;
         case command_id::kTrayAbout:
@@ -196,6 +205,44 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kTextRefresh: RefreshTexts(); break;
         default: break;
     }
+}
+
+void CTesselDlg::ApplyChanges(bool hideAfter) {
+    if (apply_->Busy()) return;
+    const KeyboardConnection& c = sync_->Connection();
+    std::function<bool()> work;
+    if (changesPending_ && c.Complete()) {
+        ApplyContext context{*c.sets,
+                             *c.link,
+                             *c.app,
+                             *c.defaultMatrix,
+                             apply_->WorkPrompt(),
+                             *c.texts,
+                             GetProfileCachePath(c.userFiles.folder, 0)};
+        work = [context]() mutable { return ApplyPendingChanges(context); };
+    }
+    sendingChanges_ = static_cast<bool>(work);
+    hideAfterApply_ = hideAfter;
+    // Keyboard events that need the configuration wait until the worker has let go of it.
+    sync_->SetBusy(true);
+    apply_->Start(std::move(work));
+}
+
+void CTesselDlg::OnApplyFinished(bool succeeded) {
+    if (sendingChanges_ && succeeded) SetChangesPending(false);
+    sendingChanges_ = false;
+    sync_->SetBusy(false);
+    if (hideAfterApply_) hide();
+    hideAfterApply_ = false;
+}
+
+void CTesselDlg::RestoreDefaults() {
+    const KeyboardConnection& c = sync_->Connection();
+    if (apply_->Busy() || !c.Complete()) return;
+    if (!services_.prompt->AskYesNo(Text("MAIN_PROMPT_DEFAULT"), false)) return;
+    ResetProfileKeys(*c.sets, c.app->activeProfile.load(), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
+    // The lighting of the shown profile is reset here too once the lighting panel has its controls.
+    ApplyChanges();
 }
 
 void CTesselDlg::OpenWindow() {
@@ -303,6 +350,8 @@ bool CTesselDlg::AskSubDialogsToClose() {
 
 bool CTesselDlg::ExitSequence() {
     hide();
+    // The configuration is freed after the window: a running Apply finishes first.
+    apply_->WaitUntilIdle();
     if (!AskSubDialogsToClose()) return false;
     if (services_.releaseInstanceResources) services_.releaseInstanceResources();
     trayIcon_.Delete();
@@ -381,6 +430,7 @@ void CTesselDlg::PlaceShellControls() {
     keyboardMap_->Place(
         file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
     profileBar_->Place(file, faces);
+    PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());

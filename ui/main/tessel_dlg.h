@@ -20,12 +20,14 @@
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/tray_icon.h"
+#include "ui/main/apply_controller.h"
 #include "ui/main/keyboard_connection.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/keyboard_sync.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/profile_bar.h"
 
+class QLabel;
 class QUrl;
 
 namespace tessel {
@@ -38,7 +40,7 @@ struct MainWindowServices {
     std::function<std::string(TextSection, std::string_view key, int languageIndex)> lookup;
     // The current language index, read from the settings on every call.
     std::function<int()> languageIndex;
-    UserPrompt* prompt = nullptr;
+    UserPrompt* prompt = nullptr;  // required: Apply and Default report and ask through it
     // Opens an address or a file with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
     // Closes the single-instance guard and the named events (exit sequence).
@@ -126,6 +128,13 @@ public:
     void StartLightingRereadTimer();
     // A click on a key, G-key, Fn or D button.
     void OnKeyButton(int controlId);
+    // Apply: saves the pending edits to the profile cache and sends them to the keyboard, on a worker thread
+    // while the progress picture turns; hideAfter hides the window once it has finished (OK).
+    void ApplyChanges(bool hideAfter = false);
+    // Default: after the user's Yes, the active profile's keys go back to their default functions and are
+    // applied.
+    void RestoreDefaults();
+    ApplyController& Apply() { return *apply_; }
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     KeyboardMap& Keys() { return *keyboardMap_; }
@@ -163,6 +172,7 @@ private:
     void OpenSkinLink();
     void OpenAddress(const char* address);
     void OnKeyboardRemoved();
+    void OnApplyFinished(bool succeeded);
     void RefreshTexts();
     bool AskSubDialogsToClose();
     QString LangText(std::string_view key, int languageIndex) const;
@@ -182,7 +192,11 @@ private:
     std::unique_ptr<ProfileBar> profileBar_;
     LightingPanel lighting_;
     std::unique_ptr<KeyboardSync> sync_;
-    QTimer lightingRereadTimer_;  // timer 1051: one shot, 0 ms
+    QTimer lightingRereadTimer_;        // timer 1051: one shot, 0 ms
+    std::unique_ptr<QLabel> progress_;  // control 1177: Apply's progress picture
+    std::unique_ptr<ApplyController> apply_;
+    bool sendingChanges_ = false;  // the running Apply sends pending edits
+    bool hideAfterApply_ = false;
 };
 
 // Indices of the state images.
