@@ -35,11 +35,13 @@ bench: build
 	bash scripts/run-bench.sh
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-package
 
-# A .deb of the programs, both request libraries, the installation data and the desktop files (CPack), with
-# its unpacked layout checked.
+# A .deb of the programs, both request libraries, the installation data, the desktop files and the AppStream
+# metainfo (CPack), then checked: its layout, stripped programs and libraries, valid metainfo. It is built in a
+# build of its own, build-package/: optimised, without debug information, tests or benchmarks.
 .PHONY: package
-package: build
-	cmake --build build --target package
-	bash packaging/check-deb-layout.sh "$$(ls -t build/tessel_*.deb | head -n 1)"
+package: deps
+	cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=OFF -DTESSEL_BUILD_BENCH=OFF
+	cmake --build build-package --target package -j $(JOBS)
+	bash packaging/check-deb-layout.sh "$$(ls -t build-package/tessel_*.deb | head -n 1)"

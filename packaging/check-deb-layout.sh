@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Unpacks a Tessel .deb into a fresh folder (dpkg -x, as on a clean machine) and checks the installed layout:
 # programs, request libraries and installation data in usr/lib/tessel, the programs on the PATH, the udev
-# rule, the desktop entry, the icon and the autostart entry. Usage: check-deb-layout.sh [--no-gui] PACKAGE.deb
+# rule, the desktop entry, the icon, the autostart entry and the AppStream metainfo (valid, and agreeing with
+# the desktop entry); every program and library stripped; a CJK font recommended for the Chinese language
+# files. Needs readelf (binutils) and appstreamcli (Debian package appstream).
+# Usage: check-deb-layout.sh [--no-gui] PACKAGE.deb
 set -euo pipefail
 
 gui=1
@@ -11,15 +14,23 @@ if [ "${1:-}" = "--no-gui" ]; then
 fi
 deb="${1:?usage: check-deb-layout.sh [--no-gui] PACKAGE.deb}"
 
+for tool in readelf appstreamcli; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "check-deb-layout.sh: $tool not found (readelf: Debian package binutils; appstreamcli: appstream)" >&2
+    exit 2
+  fi
+done
+
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 
 failures=0
-fail() {
-  echo "MISSING: $*"
+problem() {
+  echo "$*"
   failures=$((failures + 1))
 }
+fail() { problem "MISSING: $*"; }
 need_file() { [ -f "$root/$1" ] || fail "$1"; }
 need_dir() { [ -d "$root/$1" ] || fail "$1/"; }
 need_text() { grep -q -- "$2" "$root/$1" 2>/dev/null || fail "$1 containing '$2'"; }
@@ -61,8 +72,34 @@ need_text usr/share/applications/tessel.desktop "Icon=tessel"
 need_file usr/share/icons/hicolor/scalable/apps/tessel.svg
 need_text etc/xdg/autostart/tessel.desktop "Exec=tessel /Start"
 
+# Software centres list Tessel from its metainfo; validate-tree also checks it against the desktop entry.
+metainfo=usr/share/metainfo/org.example.tessel.metainfo.xml
+if [ -f "$root/$metainfo" ]; then
+  need_text "$metainfo" '<launchable type="desktop-id">tessel.desktop</launchable>'
+else
+  fail "$metainfo"
+fi
+if ! report=$(appstreamcli validate-tree --no-net "$root" 2>&1); then
+  problem "INVALID: AppStream metainfo under usr/share/metainfo:"
+  echo "$report" | sed 's/^/    /'
+fi
+
+# A program or library with a symbol table or debug information was packaged unstripped.
+while IFS= read -r -d '' file; do
+  magic=""
+  IFS= read -r -n 4 magic <"$file" || true
+  [ "$magic" = $'\x7fELF' ] || continue
+  sections=$(readelf -S -W "$file" 2>/dev/null) || continue # starts like one, but is no ELF file
+  if grep -Eq '\] \.(symtab|z?debug_)' <<<"$sections"; then
+    problem "UNSTRIPPED: ${file#"$root"/} (symbol table or debug information)"
+  fi
+done < <(find "$root" -type f -print0)
+
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *fonts-noto-cjk* ]] || fail "Recommends: fonts-noto-cjk (the Chinese language files need a CJK font)"
+
 if [ "$failures" -ne 0 ]; then
-  echo "$deb: $failures problem(s) in the installed layout"
+  echo "$deb: $failures problem(s) in the package"
   exit 1
 fi
-echo "$deb: layout complete"
+echo "$deb: package complete"

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-utils
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev
+  appstream
 )
 
 missing=()
