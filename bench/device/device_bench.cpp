@@ -40,7 +40,7 @@ void ClearRequestLog(tessel::sim::SimKeyboard& keyboard) {
 }
 
 void BM_ExchangeCommand(benchmark::State& state) {
-    auto sim = tessel::testing::MakeSimLink(tessel::TransportTimings{});
+    auto sim = tessel::test::MakeSimLink(tessel::TransportTimings{});
     tessel::Report request{};
     tessel::FrameRequest(request, static_cast<uint8_t>(tessel::CommandCode::BeginUpdate), 0, 0);
     tessel::StampChecksum(request);
@@ -61,7 +61,7 @@ void BM_ExchangeCommand(benchmark::State& state) {
 BENCHMARK(BM_ExchangeCommand)->UseManualTime();
 
 void BM_WriteKeyBlock480(benchmark::State& state) {
-    auto sim = tessel::testing::MakeSimLink(tessel::TransportTimings{});
+    auto sim = tessel::test::MakeSimLink(tessel::TransportTimings{});
     std::array<uint8_t, tessel::kKeyBlockSize> block{};
     block.fill(0x5A);
     double total = 0;

@@ -6,7 +6,7 @@
 #include "app/command_line.h"
 #include "app/named_events.h"
 #include "base/app_paths.h"
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "ui/framework/web_links.h"
 
 namespace tessel {
@@ -14,18 +14,20 @@ namespace {
 
 TEST(CommandLine, KillAndStartInAnyLetterCaseAndOtherArgumentsIgnored) {
     struct Case {
+        const char* name;
         std::vector<std::string> args;
         bool kill, start, simulate;
     };
     const Case cases[] = {
-        {{}, false, false, false},
-        {{"/Kill"}, true, false, false},
-        {{"/kILL"}, true, false, false},
-        {{"/START", "--simulate"}, false, true, true},
-        {{"/start", "/kill"}, true, true, false},
-        {{"/Killer", "Kill", "-kill", "/Star", "--SIMULATE"}, false, false, false},
+        {"no arguments", {}, false, false, false},
+        {"kill", {"/Kill"}, true, false, false},
+        {"kill in mixed letter case", {"/kILL"}, true, false, false},
+        {"start in capitals, simulated", {"/START", "--simulate"}, false, true, true},
+        {"start and kill together", {"/start", "/kill"}, true, true, false},
+        {"near misses are ignored", {"/Killer", "Kill", "-kill", "/Star", "--SIMULATE"}, false, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const CommandLine line = ParseCommandLine(c.args);
         EXPECT_EQ(line.kill, c.kill);
         EXPECT_EQ(line.start, c.start);
@@ -52,7 +54,7 @@ TEST(AppPaths, PerUserFolderFollowsXdgDataHome) {
     EXPECT_EQ(BuildPerUserPaths(nullptr, "/home/u").colourPrefix, "/home/u/.local/share/Morvane/UserDengColor_");
     EXPECT_TRUE(BuildPerUserPaths(nullptr, nullptr).folder.empty());
 
-    test::TempDir dir;
+    test::TempFolder dir;
     const PerUserPaths p = BuildPerUserPaths(dir.Path().c_str(), nullptr);
     bool created = false;
     ASSERT_TRUE(EnsurePerUserFolder(p, &created));

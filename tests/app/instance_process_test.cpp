@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace tessel {
 namespace {
 
@@ -78,11 +80,6 @@ private:
     bool exited_ = false;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class ProgramProcessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -127,9 +124,7 @@ protected:
     void SetUp() override {
         if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb)";
 
-        root_ = fs::temp_directory_path() / ("tessel-proc-" + std::to_string(getpid()) + "-" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = folder_.Path();
         program_ = root_ / "program";
         fs::create_directories(program_ / "Skins");
         fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "tessel", program_ / "tessel");
@@ -152,10 +147,6 @@ protected:
                 {"TESSEL_PORTMUX", (fs::path(TESSEL_OUTPUT_DIR) / "libportmux-sim.so").string()},
                 {"TESSEL_NO_ERROR_DIALOG", "1"}};
     }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-
     // Starts the program and waits until it is ready in the tray.
     std::unique_ptr<Child> StartFirst(const std::vector<std::string>& args = {}) {
         int fds[2];
@@ -168,7 +159,7 @@ protected:
         char byte = 0;
         const bool ready = poll(&p, 1, 20000) > 0 && read(fds[0], &byte, 1) == 1;
         close(fds[0]);
-        EXPECT_TRUE(ready) << ReadFile((root_ / "first.log").string());
+        EXPECT_TRUE(ready) << test::ReadText(root_ / "first.log");
         return child;
     }
     std::unique_ptr<Child> Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
@@ -201,6 +192,7 @@ protected:
 
     static inline pid_t xvfb_ = -1;
     static inline std::string display_;
+    test::TempFolder folder_;
     fs::path root_, program_, runtime_;
     std::map<std::string, std::string> env_;
 };
@@ -210,7 +202,7 @@ TEST_F(ProgramProcessTest, SecondInstanceHandsOpenToTheFirstAndExitsZero) {
     EXPECT_TRUE(SocketExists());
     EXPECT_FALSE(WindowViewable());
     auto second = Start({}, env_, "second.log");
-    EXPECT_EQ(second->Wait(15s), 0) << ReadFile((root_ / "second.log").string());
+    EXPECT_EQ(second->Wait(15s), 0) << test::ReadText(root_ / "second.log");
     EXPECT_TRUE(Eventually([&] { return WindowViewable(); })) << "OPEN did not show the first instance's window";
     EXPECT_EQ(first->Wait(100ms), -1) << "the first instance must keep running";
 }
@@ -224,8 +216,8 @@ TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndT
     auto first = StartFirst({"/start"});
     ASSERT_TRUE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
     auto killer = Start({"/kILL"}, env_, "killer.log");
-    EXPECT_EQ(killer->Wait(15s), 0) << ReadFile((root_ / "killer.log").string());
-    EXPECT_EQ(first->Wait(10s), 0) << ReadFile((root_ / "first.log").string());
+    EXPECT_EQ(killer->Wait(15s), 0) << test::ReadText(root_ / "killer.log");
+    EXPECT_EQ(first->Wait(10s), 0) << test::ReadText(root_ / "first.log");
     // The exit path closed the instance socket and the named events.
     EXPECT_FALSE(SocketExists());
     EXPECT_FALSE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
@@ -234,7 +226,7 @@ TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndT
 TEST_F(ProgramProcessTest, TerminationSignalLeavesThroughTheExitPath) {
     auto first = StartFirst({"/Start"});
     kill(first->Pid(), SIGTERM);
-    EXPECT_EQ(first->Wait(10s), 0) << ReadFile((root_ / "first.log").string());
+    EXPECT_EQ(first->Wait(10s), 0) << test::ReadText(root_ / "first.log");
     EXPECT_FALSE(SocketExists());
     EXPECT_FALSE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
 }
@@ -261,7 +253,7 @@ TEST_F(ProgramProcessTest, MissingSkinPictureEndsWithExitCodeOneAndOneLineNaming
     fs::remove(program_ / "Skins" / "back.bmp");
     auto child = Start({}, env_, "failed.log");
     EXPECT_EQ(child->Wait(15s), 1);
-    const std::string log = ReadFile((root_ / "failed.log").string());
+    const std::string log = test::ReadText(root_ / "failed.log");
     EXPECT_NE(log.find("tessel: "), std::string::npos) << log;
     EXPECT_NE(log.find("back.bmp"), std::string::npos) << log;
     EXPECT_FALSE(SocketExists());
@@ -272,7 +264,7 @@ TEST_F(ProgramProcessTest, MissingRequestLibraryEndsWithExitCodeOneNamingIt) {
     env["TESSEL_PORTMUX"] = (root_ / "no-such-library.so").string();
     auto child = Start({}, env, "failed.log");
     EXPECT_EQ(child->Wait(15s), 1);
-    EXPECT_NE(ReadFile((root_ / "failed.log").string()).find("no-such-library.so"), std::string::npos);
+    EXPECT_NE(test::ReadText(root_ / "failed.log").find("no-such-library.so"), std::string::npos);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/single_instance.h"
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 
 namespace tessel {
 namespace {
@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 class SingleInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = dir_.Path() + "/run";
+        folder_ = dir_.File("run");
         ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
     }
 
@@ -40,7 +40,7 @@ protected:
         return ok;
     }
 
-    test::TempDir dir_;
+    test::TempFolder dir_;
     std::string folder_;
 };
 
@@ -153,8 +153,8 @@ TEST_F(SingleInstanceTest, AnotherAccountCanNeitherConnectNorTakeTheLock) {
 }
 
 TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
-    test::TempDir dir;
-    const std::string open = dir.Path() + "/open";
+    test::TempFolder dir;
+    const std::string open = dir.File("open");
     ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
     chmod(open.c_str(), 0755);
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
@@ -168,7 +168,7 @@ TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
     EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_EQ(st.st_uid, geteuid());
 
-    const std::string closed = dir.Path() + "/closed";
+    const std::string closed = dir.File("closed");
     ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(closed));
     EXPECT_EQ(PrivateRuntimeFolder(&error), closed);

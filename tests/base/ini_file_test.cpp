@@ -12,10 +12,10 @@
 namespace tessel {
 namespace {
 
+using test::ReadText;
+using test::TempFolder;
+using test::WriteText;
 using ::testing::ElementsAre;
-using testing::ReadText;
-using testing::TempFolder;
-using testing::WriteText;
 
 constexpr const char* kSample =
     "\xEF\xBB\xBF; comment line\n"
@@ -42,26 +42,25 @@ protected:
 
 TEST_F(IniFileTest, ReadsValuesWithPrivateProfileSemantics) {
     struct Case {
+        const char* name;
         const char* section;
         const char* key;
         const char* expected;
     };
     const Case cases[] = {
-        {"TEXT", "MAIN_CAPTION", "Tessel"},
-        {"text", "main_caption", "Tessel"},       // case-insensitive section and key
-        {"TEXT", "EMPTY", ""},                    // present but empty: empty, not the default
-        {"TEXT", "MISSING", "#Error"},            // missing key: default
-        {"NOSECTION", "MAIN_CAPTION", "#Error"},  // missing section: default
-        {"TEXT", "Spaced Key", "spaced value"},   // blanks around names and value are not part of them
-        {"TEXT", "QUOTED", "  keep blanks  "},    // outer double quotes are removed
-        {"TEXT", "UNICODE", "键盘"},              // UTF-8 after a byte-order mark
-        {"MODE2", "105", "0,128,255,1"},          // CRLF line ends
-        {"TEXT", "", "#Error"},
-        {"", "MAIN_CAPTION", "#Error"},
+        {"plain value", "TEXT", "MAIN_CAPTION", "Tessel"},
+        {"case-insensitive section and key", "text", "main_caption", "Tessel"},
+        {"present but empty: empty, not the default", "TEXT", "EMPTY", ""},
+        {"missing key: default", "TEXT", "MISSING", "#Error"},
+        {"missing section: default", "NOSECTION", "MAIN_CAPTION", "#Error"},
+        {"blanks around names and value are not part of them", "TEXT", "Spaced Key", "spaced value"},
+        {"outer double quotes are removed", "TEXT", "QUOTED", "  keep blanks  "},
+        {"UTF-8 after a byte-order mark", "TEXT", "UNICODE", "键盘"},
+        {"CRLF line ends", "MODE2", "105", "0,128,255,1"},
+        {"empty key: default", "TEXT", "", "#Error"},
+        {"empty section: default", "", "MAIN_CAPTION", "#Error"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReadIniString(path, c.section, c.key, "#Error"), c.expected) << c.section << "/" << c.key;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReadIniString(path, c.section, c.key, "#Error"), c.expected) << c.name;
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
@@ -74,17 +73,20 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 
 TEST_F(IniFileTest, ReadsLeadingIntegers) {
     struct Case {
+        const char* name;
         const char* key;
         int defaultValue;
         int expected;
     };
     const Case cases[] = {
-        {"tool", 0, 7},    {"count", 0, -42},    {"word", 5, 5},  // not a number: default
-        {"missing", 3, 3}, {"huge", 0, INT_MAX}, {"tiny", 0, INT_MIN},
+        {"number", "tool", 0, 7},
+        {"leading number of a longer value", "count", 0, -42},
+        {"not a number: default", "word", 5, 5},
+        {"missing key: default", "missing", 3, 3},
+        {"too large: the largest int", "huge", 0, INT_MAX},
+        {"too small: the smallest int", "tiny", 0, INT_MIN},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReadIniInt(path, "Mode2", c.key, c.defaultValue), c.expected) << c.key;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ReadIniInt(path, "Mode2", c.key, c.defaultValue), c.expected) << c.name;
     EXPECT_EQ(ReadIniInt(path, "TEXT", "EMPTY", 11), 11);
 }
 
@@ -153,11 +155,11 @@ TEST_F(IniFileTest, RefusesWhatAnIniLineCannotHold) {
 TEST_F(IniFileTest, FailedWriteLeavesTheFileIntact) {
     const std::string before = ReadText(path);
     {
-        testing::FileSizeLimit limit(16);
+        test::FileSizeLimit limit(16);
         EXPECT_FALSE(WriteIniString(path, "TEXT", "MAIN_CAPTION", "changed"));
     }
     EXPECT_EQ(ReadText(path), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);  // no temporary left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // no temporary left
 }
 
 TEST_F(IniFileTest, WriteIntoAMissingFolderFails) {

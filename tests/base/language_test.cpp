@@ -14,8 +14,8 @@
 namespace tessel {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteText;
+using test::TempFolder;
+using test::WriteText;
 
 std::optional<SettingValue> StoredLanguage(const MemorySettingsStore& store) {
     return store.Read(names::kOwnKey, names::kLanguageIdValue);
@@ -23,24 +23,31 @@ std::optional<SettingValue> StoredLanguage(const MemorySettingsStore& store) {
 
 TEST(LanguageChoice, SystemLanguageIsMappedAndStoredOnFirstLookup) {
     struct Case {
+        const char* name;
         uint32_t system;
         uint32_t chosen;
         int index;
     };
     const Case cases[] = {
-        {3084, 1036, 3},  // French (Canada)
-        {1031, 1033, 0},  // German: not shipped, English is stored
-        {2052, 2052, 1},  {1028, 1028, 2}, {1036, 1036, 3}, {2057, 1033, 0},
-        {58380, 1036, 3}, {7180, 1036, 3}, {3076, 1028, 2},  // Chinese (Hong Kong) writes Traditional
-        {4100, 2052, 1},                                     // Chinese (Singapore) writes Simplified
-        {0, 1033, 0},
+        {"French (Canada) writes French", 3084, 1036, 3},
+        {"German: not shipped, English is stored", 1031, 1033, 0},
+        {"Chinese (PRC)", 2052, 2052, 1},
+        {"Chinese (Taiwan)", 1028, 1028, 2},
+        {"French (France)", 1036, 1036, 3},
+        {"English (United Kingdom) writes English", 2057, 1033, 0},
+        {"French (North Africa) writes French", 58380, 1036, 3},
+        {"French (Caribbean) writes French", 7180, 1036, 3},
+        {"Chinese (Hong Kong) writes Traditional", 3076, 1028, 2},
+        {"Chinese (Singapore) writes Simplified", 4100, 2052, 1},
+        {"no system language: English", 0, 1033, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MemorySettingsStore store;
-        EXPECT_EQ(GetLanguageIndex(store, c.system), c.index) << c.system;
-        EXPECT_EQ(StoredLanguage(store), SettingValue::Number(c.chosen)) << c.system;
+        EXPECT_EQ(GetLanguageIndex(store, c.system), c.index);
+        EXPECT_EQ(StoredLanguage(store), SettingValue::Number(c.chosen));
         // Once stored, the system language no longer matters.
-        EXPECT_EQ(GetLanguageId(store, 2052), c.chosen) << c.system;
+        EXPECT_EQ(GetLanguageId(store, 2052), c.chosen);
     }
 }
 
@@ -138,16 +145,16 @@ TEST(SystemLanguage, MessagesLocaleTakesLcAllThenLcMessagesThenLang) {
 class LanguageFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteText(folder.path() / "Lang0409.ini",
+        WriteText(folder.Path() / "Lang0409.ini",
                   "[TEXT]\nMAIN_CAPTION=Tessel\nEMPTY_TEXT=\n[LIGHT]\nSpeed=Speed\n[MODE]\n5=Wave\n");
-        WriteText(folder.path() / "Lang040C.ini",
+        WriteText(folder.Path() / "Lang040C.ini",
                   "[TEXT]\nMAIN_CAPTION=Tessel (français)\n[LIGHT]\nSpeed=Vitesse\n[MODE]\n5=Vague\n");
     }
     TempFolder folder;
 };
 
 TEST_F(LanguageFilesTest, LookupsBySectionWithFallbackText) {
-    const auto& dir = folder.path();
+    const auto& dir = folder.Path();
     EXPECT_EQ(LoadLangText(dir, "MAIN_CAPTION", 0), "Tessel");
     EXPECT_EQ(LoadLangText(dir, "main_caption", 3), "Tessel (français)");
     EXPECT_EQ(LoadLangLight(dir, "Speed", 3), "Vitesse");
@@ -161,7 +168,7 @@ TEST_F(LanguageFilesTest, LookupsBySectionWithFallbackText) {
 
 TEST_F(LanguageFilesTest, TextSourceFollowsTheStoredLanguageAtEveryLookup) {
     MemorySettingsStore store;
-    LanguageTextSource texts(store, folder.path(), [] { return uint32_t{3084}; });
+    LanguageTextSource texts(store, folder.Path(), [] { return uint32_t{3084}; });
     EXPECT_EQ(texts.Text("MAIN_CAPTION"), "Tessel (français)");
     EXPECT_EQ(StoredLanguage(store), SettingValue::Number(1036));
     EXPECT_EQ(texts.Lookup(TextSection::Mode, "5"), "Vague");

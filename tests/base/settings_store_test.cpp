@@ -14,8 +14,8 @@
 namespace tessel {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteText;
+using test::TempFolder;
+using test::WriteText;
 using Type = SettingValue::Type;
 
 // The behaviour every store shares, run on the memory store and on the file store.
@@ -25,7 +25,7 @@ protected:
         if (std::string(GetParam()) == "memory") {
             store = std::make_unique<MemorySettingsStore>();
         } else {
-            store = std::make_unique<FileSettingsStore>(folder.path() / "config" / "Morvane" / "settings.ini");
+            store = std::make_unique<FileSettingsStore>(folder.Path() / "config" / "Morvane" / "settings.ini");
         }
     }
     TempFolder folder;
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values("memory", "fil
 
 TEST(FileSettingsStore, FileFormatAndOtherTypes) {
     TempFolder folder;
-    const auto file = folder.path() / "settings.ini";
+    const auto file = folder.Path() / "settings.ini";
     FileSettingsStore store(file);
     ASSERT_TRUE(store.Write(names::kOwnKey, "dwLanguageId", SettingValue::Number(1036)));
     EXPECT_EQ(ReadIniString(file.string(), "Software\\Morvane", "dwLanguageId", ""), "dword:0000040c");
@@ -71,7 +71,7 @@ TEST(FileSettingsStore, FileFormatAndOtherTypes) {
 
 TEST(FileSettingsStore, FirstLanguageLookupCreatesTheFileAndItsFolder) {
     TempFolder folder;
-    const auto file = folder.path() / "config" / "Morvane" / "settings.ini";
+    const auto file = folder.Path() / "config" / "Morvane" / "settings.ini";
     FileSettingsStore store(file);
     EXPECT_EQ(GetLanguageId(store, 3084), 1036u);
     EXPECT_EQ(ReadIniString(file.string(), "Software\\Morvane", "dwLanguageId", ""), "dword:0000040c");

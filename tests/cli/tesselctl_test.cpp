@@ -6,17 +6,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "config/macro_area.h"
 #include "config/utf16_text.h"
 #include "portmux/sim/sim_keyboard.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::ReadText;
+using test::WriteBytes;
 
 struct ToolRun {
     int exitCode = -1;  // -1 when the tool did not exit normally (a crash)
@@ -24,32 +26,10 @@ struct ToolRun {
     std::string err;
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    const std::string text = ReadText(path);
-    return {text.begin(), text.end()};
-}
-
-void WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 class Tesselctl : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("tesselctl-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
     ToolRun Run(const std::string& args, const std::string& extraEnv = {}) {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
@@ -94,7 +74,8 @@ protected:
         return memory.value_or(sim::SimMemory{});
     }
 
-    fs::path dir_;
+    test::TempFolder folder_;
+    const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(Tesselctl, BackupRestoreBackupKeepsKeysAndMacros) {

@@ -132,8 +132,8 @@ TEST(ConfigurationSet, PackingSkipsStringsOfOtherKindsButKeepsTheirSpace) {
 TEST(ConfigurationSet, KeysUsingMacroAsksOnlyWhenAKeyPlaysIt) {
     ConfigSets sets;
     sets.WorkingConfig.image = NewDefaultImage();
-    const auto texts = testing::ConfigTexts();
-    testing::RecordingPrompt prompt;
+    const auto texts = test::ConfigTexts();
+    test::RecordingPrompt prompt;
     MacroRecord macro;
     macro.macroId = 4;
 

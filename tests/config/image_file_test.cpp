@@ -2,29 +2,20 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 
 #include "config/config_locks.h"
 #include "config/image_file.h"
 #include "tests/support/fakes.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, std::span<const uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 bool SameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 
@@ -36,13 +27,6 @@ bool IsFallback(const ConfigurationSet& set) {
 
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tessel-config-" + std::to_string(std::random_device{}()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // A working set with records of every kind in several blocks, two macros and three strings, one of which
     // belongs to a record that is no longer of a string kind.
     void FillWorkingSet() {
@@ -75,10 +59,11 @@ protected:
         return ReadBytes(path);
     }
 
-    fs::path dir;
+    test::TempFolder folder;
+    const fs::path& dir = folder.Path();
     ConfigSets sets;
-    testing::RecordingPrompt prompt;
-    testing::TableTexts texts = testing::ConfigTexts();
+    test::RecordingPrompt prompt;
+    test::TableTexts texts = test::ConfigTexts();
 };
 
 TEST_F(ImageFileTest, SavingANewSetWritesTheImageAlone) {
@@ -134,7 +119,7 @@ TEST_F(ImageFileTest, AFailedSaveLeavesThePreviousFile) {
     ASSERT_EQ(CreateImageFile(path), 1);
     const std::vector<uint8_t> before = ReadBytes(path);
     {
-        const testing::FileSizeLimit limit(1024);  // the disk fills up part-way through each write
+        const test::FileSizeLimit limit(1024);  // the disk fills up part-way through each write
         EXPECT_EQ(SaveImageFile(sets, path, true), 0);
         EXPECT_EQ(CreateImageFile(path), 0);
     }

@@ -101,7 +101,7 @@ TEST(KeyCodes, PickListFollowsChoiceOrder) {
 }
 
 TEST(KeyCodes, ChoiceLookups) {
-    const auto texts = testing::ConfigTexts();
+    const auto texts = test::ConfigTexts();
     EXPECT_EQ(KeyCodeOfChoice(103), 0x036);  // the first of the two right-Shift rows
     EXPECT_EQ(KeyCodeOfChoice(110), 0x161);
     EXPECT_EQ(KeyCodeOfChoice(106), 0);
@@ -111,7 +111,7 @@ TEST(KeyCodes, ChoiceLookups) {
 }
 
 TEST(KeyCodes, DisplayNames) {
-    auto texts = testing::ConfigTexts();
+    auto texts = test::ConfigTexts();
     EXPECT_EQ(KeyDisplayName(0x01E, texts), "A");
     EXPECT_EQ(KeyDisplayName(0x064, texts), "Key 064");  // F13 has no name key
     texts.Set("IDS_KEYBOARD_B", "");
@@ -166,21 +166,23 @@ uint32_t Param(uint32_t scanWithExtended) { return scanWithExtended << 16; }
 
 TEST(KeyCodes, KeyMessages) {
     struct Case {
+        const char* name;
         uint32_t vk, scan;
         uint16_t expected;
-    } cases[] = {
-        {0x0D, 0x11C, 0x11C},  // pad Enter
-        {0x0D, 0x01C, 0x01C},  // main Enter
-        {0xA1, 0x036, 0x036},  // right Shift
-        {0x10, 0x036, 0x036},  // right Shift whatever its virtual key
-        {0x41, 0x01E, 0x01E},  // A
-        {0x24, 0x047, 0x047},  // pad 7 with Num Lock off (altVk)
-        {0x41, 0x030, 0x01E},  // scan code inconsistent with the virtual key: the virtual key wins
-        {0x41, 0x000, 0x01E},  // no scan code
-        {0xFF, 0x073, 0x073},  // no virtual key: the scan code
-        {0x2C, 0x137, 0x137},  // Print Screen
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyCodeFromKeyMessage(c.vk, Param(c.scan)), c.expected) << c.scan;
+    const Case cases[] = {
+        {"pad Enter", 0x0D, 0x11C, 0x11C},
+        {"main Enter", 0x0D, 0x01C, 0x01C},
+        {"right Shift", 0xA1, 0x036, 0x036},
+        {"right Shift whatever its virtual key", 0x10, 0x036, 0x036},
+        {"A", 0x41, 0x01E, 0x01E},
+        {"pad 7 with Num Lock off (altVk)", 0x24, 0x047, 0x047},
+        {"scan code inconsistent with the virtual key: the virtual key wins", 0x41, 0x030, 0x01E},
+        {"no scan code", 0x41, 0x000, 0x01E},
+        {"no virtual key: the scan code", 0xFF, 0x073, 0x073},
+        {"Print Screen", 0x2C, 0x137, 0x137},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyCodeFromKeyMessage(c.vk, Param(c.scan)), c.expected) << c.name;
 }
 
 TEST(KeyCodes, KeySets) {

@@ -36,7 +36,7 @@ MacroRecord Macro(uint16_t id, std::u16string_view name, int steps) {
 
 class KeyDownloadTest : public ::testing::Test {
 protected:
-    KeyDownloadTest() : sim(testing::MakeSimLink()) {
+    KeyDownloadTest() : sim(test::MakeSimLink()) {
         // What arrival does: the capacity and the default matrix are read from the keyboard.
         std::array<uint8_t, kSettingsSize> settings{};
         EXPECT_EQ(ReadSettings(*sim.link, settings), kResultDone);
@@ -82,12 +82,12 @@ protected:
     }
     MacroAreaSize Sizes() { return MacroAreaSizes(sets.WorkingConfig.macros); }
 
-    testing::SimLink sim;
+    test::SimLink sim;
     AppContext app;
     KeyMatrix defaultMatrix{};
     ConfigSets sets;
-    testing::RecordingPrompt prompt;
-    testing::TableTexts texts = testing::ConfigTexts();
+    test::RecordingPrompt prompt;
+    test::TableTexts texts = test::ConfigTexts();
 };
 
 TEST_F(KeyDownloadTest, TheActiveProfileReachesTheKeyboard) {

@@ -34,34 +34,34 @@ TEST(KeyEntry, KeyCodeOfEntry) {
 TEST(KeyEntry, RecordToEntry) {
     const KeyEntry def{2, 2, 0x04};
     struct Case {
+        const char* name;
         KeyRecord record;
         int macroPosition;
         KeyEntry entry;
-    } cases[] = {
-        {{KindDefault, 0, 0x99, 0, 0}, 0, def},
-        {{KindProgram, 0, 40, 0, 0}, 0, def},  // program launch leaves the key as it is
-        {{KindDisabled, 0, 0, 0, 0}, 0, {0, 0, 0}},
-        {{KindText, 0, 40, 0, 0}, 0, {0, 0, 0}},  // text block disables it on the keyboard
-        {{KindKey, 0, 0x01D, 0, 0}, 0, {2, 1, 0x01}},
-        {{KindKey, 0, 0x138, 0, 0}, 0, {2, 1, 0x40}},
-        {{KindKey, 0, 0x15C, 0, 0}, 0, {2, 1, 0x80}},
-        {{KindKey, 0, 0x137, 0, 0}, 0, {2, 2, 0x46}},
-        {{KindKey, 0, 0x15E, 0, 0}, 0, {2, 2, 0x00}},  // power: a system key has no keyboard usage
-        {{KindKey, 0, 0x130, 0, 0}, 0, {2, 2, 0xC0}},  // volume up sends its media device code
-        {{KindKey, 0, 0x172, 0, 0}, 0, {1, 1, 0x02}},
-        {{KindKey, 0, 0x162, 0, 0}, 0, {1, 5, 0xFF}},
-        {{KindKey, 0, 0x1001E, 0, 0}, 0, {2, 2, 0x00}},
-        {{KindMacro, 3, 7, 0, 0}, 2, {5, 1, 2}},
-        {{KindStopMacro, 0, 0, 0, 0}, 0, {5, 2, 0}},
-        {{KindMedia, 0, 6, 0, 0}, 0, {3, 0xE9, 0x00}},
-        {{KindMedia, 0, 17, 0, 0}, 0, {3, 0x8A, 0x01}},
-        {{KindMedia, 0, 18, 0, 0}, 0, def},
-        {{KindFunction, 0, 10, 0, 0}, 0, {5, 5, 10}},
-        {{9, 0, 1, 0, 0}, 0, def},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(EntryOfRecord(c.record, def, c.macroPosition), c.entry) << c.record.kind << " " << c.record.value;
-    }
+    const Case cases[] = {
+        {"default keeps the key as it is", {KindDefault, 0, 0x99, 0, 0}, 0, def},
+        {"program launch keeps the key as it is", {KindProgram, 0, 40, 0, 0}, 0, def},
+        {"disabled", {KindDisabled, 0, 0, 0, 0}, 0, {0, 0, 0}},
+        {"text block disables it on the keyboard", {KindText, 0, 40, 0, 0}, 0, {0, 0, 0}},
+        {"left Ctrl: modifier bit 0", {KindKey, 0, 0x01D, 0, 0}, 0, {2, 1, 0x01}},
+        {"right Alt: modifier bit 6", {KindKey, 0, 0x138, 0, 0}, 0, {2, 1, 0x40}},
+        {"right Win: modifier bit 7", {KindKey, 0, 0x15C, 0, 0}, 0, {2, 1, 0x80}},
+        {"Print Screen: keyboard usage", {KindKey, 0, 0x137, 0, 0}, 0, {2, 2, 0x46}},
+        {"power: a system key has no keyboard usage", {KindKey, 0, 0x15E, 0, 0}, 0, {2, 2, 0x00}},
+        {"volume up sends its media device code", {KindKey, 0, 0x130, 0, 0}, 0, {2, 2, 0xC0}},
+        {"right mouse button", {KindKey, 0, 0x172, 0, 0}, 0, {1, 1, 0x02}},
+        {"wheel down", {KindKey, 0, 0x162, 0, 0}, 0, {1, 5, 0xFF}},
+        {"a code above 16 bits is not cut down to A", {KindKey, 0, 0x1001E, 0, 0}, 0, {2, 2, 0x00}},
+        {"macro plays its position in the list", {KindMacro, 3, 7, 0, 0}, 2, {5, 1, 2}},
+        {"stop macro", {KindStopMacro, 0, 0, 0, 0}, 0, {5, 2, 0}},
+        {"media function: consumer usage", {KindMedia, 0, 6, 0, 0}, 0, {3, 0xE9, 0x00}},
+        {"last media function: two-byte usage", {KindMedia, 0, 17, 0, 0}, 0, {3, 0x8A, 0x01}},
+        {"no such media function keeps the key as it is", {KindMedia, 0, 18, 0, 0}, 0, def},
+        {"keyboard function", {KindFunction, 0, 10, 0, 0}, 0, {5, 5, 10}},
+        {"unknown kind keeps the key as it is", {9, 0, 1, 0, 0}, 0, def},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EntryOfRecord(c.record, def, c.macroPosition), c.entry) << c.name;
 }
 
 KeyMatrix FactoryMatrix() { return KeyMatrixFromBytes(sim::FactoryDefaultMatrix()); }
@@ -163,8 +163,8 @@ protected:
     KeyRecord& Record(int block, int record) { return sets.WorkingConfig.image->Record(block, record); }
 
     ConfigSets sets;
-    testing::TableTexts texts = testing::ConfigTexts();
-    testing::RecordingSink sink;
+    test::TableTexts texts = test::ConfigTexts();
+    test::RecordingSink sink;
 };
 
 constexpr int kControlA = 1058;
@@ -214,12 +214,12 @@ TEST_F(KeyButtonsTest, RefreshReadsTheActiveProfileAndBank) {
     EXPECT_TRUE(sink.marks[kControlG1]);
     EXPECT_EQ(sink.tooltips[kControlG1], "G1 - assigned (macro: Combo \xC3\xA9)");
 
-    testing::RecordingSink tooltipsOnly;
+    test::RecordingSink tooltipsOnly;
     RefreshKeyTooltips(sets, 1, true, tooltipsOnly, texts);
     EXPECT_TRUE(tooltipsOnly.marks.empty());
     EXPECT_EQ(tooltipsOnly.tooltips.size(), 113u);
 
-    testing::RecordingSink unknown;
+    test::RecordingSink unknown;
     RefreshKeyButtons(sets, -1, false, unknown, texts);
     EXPECT_TRUE(unknown.tooltips.empty());
     EXPECT_EQ(unknown.redraws, 0);
@@ -248,7 +248,7 @@ TEST_F(KeyButtonsTest, ResetProfileKeysClearsButtonsOfTheActiveProfileAndBank) {
     EXPECT_EQ(sink.tooltips[kControlG1], "G1");
     EXPECT_EQ(sink.pendingCalls, std::vector<bool>{true});
 
-    testing::RecordingSink unknown;
+    test::RecordingSink unknown;
     ResetProfileKeys(sets, -1, false, unknown, texts);
     EXPECT_TRUE(unknown.pendingCalls.empty());
 }

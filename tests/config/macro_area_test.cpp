@@ -18,25 +18,24 @@ MacroRecord Macro(uint16_t id, uint8_t playCount, std::u16string_view name, std:
 
 TEST(MacroArea, StepEncoding) {
     struct Case {
+        const char* name;
         MacroStep step;
         std::array<uint8_t, 4> bytes;
-    } cases[] = {
-        {{125, 0x01E, kActionPress}, {0x0C, 0xA0, 0x02, 0x04}},  // A: keyboard usage
-        {{120, 0x01E, kActionRelease}, {0x0C, 0x20, 0x02, 0x04}},
-        {{0, 0x01D, kActionPress}, {0x00, 0xA0, 0x01, 0x01}},      // left Ctrl: modifier bit
-        {{0, 0x15C, kActionRelease}, {0x00, 0x20, 0x01, 0x80}},    // right Win
-        {{50, 0x172, kActionPress}, {0x05, 0x90, 0x02, 0x00}},     // wait: see below
-        {{0, 0x162, kActionPress}, {0x00, 0x90, 0x05, 0xFF}},      // wheel down
-        {{10, 0x15F, kActionPress}, {0x01, 0xC0, 0x82, 0x00}},     // sleep: system class
-        {{0, 0x130, kActionPress}, {0x00, 0xA0, 0x02, 0xC0}},      // volume up: keyboard class, media code
-        {{0, 0x064, kActionPress}, {0x00, 0x80, 0x00, 0x00}},      // F13: no class
-        {{40950, 0x01E, kActionPress}, {0xFF, 0xAF, 0x02, 0x04}},  // the largest delay that fits
-        {{40960, 0x01E, kActionPress}, {0x00, 0xA0, 0x02, 0x04}},  // beyond it the field wraps
     };
-    cases[4].bytes = {0x05, 0x90, 0x01, 0x02};  // right mouse button: mouse class, buttons, mask 2
-    for (const Case& c : cases) {
-        EXPECT_EQ(EncodeMacroStep(c.step), c.bytes) << c.step.keyCode << " " << c.step.delay;
-    }
+    const Case cases[] = {
+        {"A pressed: keyboard usage", {125, 0x01E, kActionPress}, {0x0C, 0xA0, 0x02, 0x04}},
+        {"A released", {120, 0x01E, kActionRelease}, {0x0C, 0x20, 0x02, 0x04}},
+        {"left Ctrl: modifier bit", {0, 0x01D, kActionPress}, {0x00, 0xA0, 0x01, 0x01}},
+        {"right Win released", {0, 0x15C, kActionRelease}, {0x00, 0x20, 0x01, 0x80}},
+        {"right mouse button: mouse class, buttons, mask 2", {50, 0x172, kActionPress}, {0x05, 0x90, 0x01, 0x02}},
+        {"wheel down", {0, 0x162, kActionPress}, {0x00, 0x90, 0x05, 0xFF}},
+        {"sleep: system class", {10, 0x15F, kActionPress}, {0x01, 0xC0, 0x82, 0x00}},
+        {"volume up: keyboard class, media code", {0, 0x130, kActionPress}, {0x00, 0xA0, 0x02, 0xC0}},
+        {"F13: no class", {0, 0x064, kActionPress}, {0x00, 0x80, 0x00, 0x00}},
+        {"the largest delay that fits", {40950, 0x01E, kActionPress}, {0xFF, 0xAF, 0x02, 0x04}},
+        {"beyond it the delay field wraps", {40960, 0x01E, kActionPress}, {0x00, 0xA0, 0x02, 0x04}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EncodeMacroStep(c.step), c.bytes) << c.name;
 }
 
 TEST(MacroArea, StepDecoding) {
@@ -90,7 +89,7 @@ TEST(MacroArea, BuildIsExactToTheByte) {
 }
 
 TEST(MacroArea, ImportRestoresWhatWasBuilt) {
-    const auto texts = testing::ConfigTexts();
+    const auto texts = test::ConfigTexts();
     std::vector<MacroRecord> macros{Macro(9, 4, u"first", {{130, 0x1E, 0}, {0, 0x1E, 1}}),
                                     Macro(2, 1, u"", {{1000, 0x172, 0}, {0, 0x15F, 1}, {40, 0x130, 0}})};
     macros[0].isNew = 1;
@@ -115,7 +114,7 @@ TEST(MacroArea, ImportRestoresWhatWasBuilt) {
 }
 
 TEST(MacroArea, ImportWithoutNamesNumbersTheMacros) {
-    const auto texts = testing::ConfigTexts();
+    const auto texts = test::ConfigTexts();
     const std::vector<MacroRecord> macros{Macro(5, 1, u"x", {}), Macro(6, 1, u"y", {{0, 0x1E, 0}})};
     std::vector<uint8_t> area(MacroAreaSizes(macros).withoutNames);
     ASSERT_TRUE(BuildMacroArea(macros, area, false));
@@ -128,7 +127,7 @@ TEST(MacroArea, ImportWithoutNamesNumbersTheMacros) {
 }
 
 TEST(MacroArea, ImportReadsOnlyInsideTheArea) {
-    const auto texts = testing::ConfigTexts();
+    const auto texts = test::ConfigTexts();
     const std::vector<MacroRecord> macros{Macro(1, 3, u"name", {{0, 0x1E, 0}, {0, 0x1E, 1}, {0, 0x30, 0}})};
     std::vector<uint8_t> area(MacroAreaSizes(macros).withNames);
     ASSERT_TRUE(BuildMacroArea(macros, area, true));

@@ -8,23 +8,26 @@ namespace {
 
 TEST(TextFormat, FillsOnlyTheFirstMatchingConversion) {
     struct Case {
+        const char* name;
         const char* format;
         const char* integer;
         const char* string;
-    } cases[] = {
-        {"Key %d", "Key 100", "Key %d"},
-        {"Key %03X!", "Key 064!", "Key %03X!"},
-        {"File %s is bad", "File %s is bad", "File a.fwc is bad"},
-        {"%ls and %s", "%ls and %s", "a.fwc and %s"},
-        {"100%% %d %d", "100% 100 %d", "100% %d %d"},
-        {"%n%p%s", "%n%p%s", "%n%pa.fwc"},
-        {"%99999d", "%99999d", "%99999d"},  // widths beyond three digits are not honoured
-        {"trailing %", "trailing %", "trailing %"},
-        {"", "", ""},
+    };
+    const Case cases[] = {
+        {"decimal", "Key %d", "Key 100", "Key %d"},
+        {"hexadecimal with width and zeros", "Key %03X!", "Key 064!", "Key %03X!"},
+        {"string", "File %s is bad", "File %s is bad", "File a.fwc is bad"},
+        {"a wide string is not a string", "%ls and %s", "%ls and %s", "a.fwc and %s"},
+        {"percent sign and only the first number", "100%% %d %d", "100% 100 %d", "100% %d %d"},
+        {"conversions that take no argument here", "%n%p%s", "%n%p%s", "%n%pa.fwc"},
+        {"widths beyond three digits are not honoured", "%99999d", "%99999d", "%99999d"},
+        {"lone percent sign at the end", "trailing %", "trailing %", "trailing %"},
+        {"empty format", "", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatWithInteger(c.format, 100), c.integer) << c.format;
-        EXPECT_EQ(FormatWithString(c.format, "a.fwc"), c.string) << c.format;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatWithInteger(c.format, 100), c.integer);
+        EXPECT_EQ(FormatWithString(c.format, "a.fwc"), c.string);
     }
 }
 

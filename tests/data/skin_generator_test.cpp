@@ -9,10 +9,9 @@
 #include <fstream>
 #include <regex>
 
-#include <unistd.h>
-
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel::datatest {
 namespace {
@@ -22,14 +21,10 @@ namespace fs = std::filesystem;
 class SkinGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tessel-skin-generator-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "layouts");
         for (const char* file : {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini"})
             fs::copy_file(SourcePath(std::string("data/Skins/") + file), root_ / "layouts" / file);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Replaces the value of key in the copied Main.ini.
     void SetMainKey(const std::string& key, const std::string& value) {
@@ -49,7 +44,8 @@ protected:
         return QImage(QString::fromStdString((root_ / out / name).string()));
     }
 
-    fs::path root_;
+    test::TempFolder folder_;
+    const fs::path& root_ = folder_.Path();
 };
 
 double MeanDifference(const QImage& a, const QImage& b, const QRect& r) {

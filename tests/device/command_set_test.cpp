@@ -11,7 +11,7 @@
 namespace tessel {
 namespace {
 
-using testing::MakeSimLink;
+using test::MakeSimLink;
 
 std::vector<Report> Received(sim::SimKeyboard& keyboard) {
     std::lock_guard lock(keyboard.Lock());

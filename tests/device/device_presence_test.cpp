@@ -12,11 +12,11 @@ namespace {
 using ::testing::ElementsAre;
 
 struct PresenceFixture {
-    testing::SimLink sim = testing::MakeSimLink();
+    test::SimLink sim = test::MakeSimLink();
     AppContext app;
-    testing::RecordingEvents events;
-    testing::RecordingPrompt prompt;
-    testing::EchoTexts texts;
+    test::RecordingEvents events;
+    test::RecordingPrompt prompt;
+    test::EchoTexts texts;
     DefaultMatrixStore matrix;
     PresenceContext context{*sim.link, app, events, prompt, texts, matrix};
 };

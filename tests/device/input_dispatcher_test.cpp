@@ -17,8 +17,8 @@ namespace {
 using ::testing::ElementsAre;
 
 struct DispatcherFixture {
-    testing::SimLink sim = testing::MakeSimLink();
-    testing::RecordingEvents events;
+    test::SimLink sim = test::MakeSimLink();
+    test::RecordingEvents events;
     std::atomic<int> countCalls{0};
     std::atomic<int> lastCount{-1};
     InputDispatcher dispatcher{*sim.link, events, [this](int count) {

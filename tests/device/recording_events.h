@@ -10,7 +10,7 @@
 #include "device/device_events.h"
 #include "tests/support/fakes.h"
 
-namespace tessel::testing {
+namespace tessel::test {
 
 class RecordingEvents : public DeviceEvents {
 public:
@@ -44,4 +44,4 @@ public:
     std::string Lookup(TextSection, std::string_view key) const override { return "text of " + std::string(key); }
 };
 
-}  // namespace tessel::testing
+}  // namespace tessel::test

@@ -12,7 +12,7 @@
 namespace tessel {
 namespace {
 
-using testing::MakeSimLink;
+using test::MakeSimLink;
 
 Report SettingsRequest() {
     Report r{};

@@ -10,9 +10,9 @@
 namespace tessel {
 namespace {
 
-using testing::ReadText;
-using testing::TempFolder;
-using testing::WriteText;
+using test::ReadText;
+using test::TempFolder;
+using test::WriteText;
 
 constexpr const char* kTemplate =
     "[PRESENTMODE]\nmode=1\n"
@@ -22,9 +22,9 @@ constexpr const char* kTemplate =
 class UserColourFilesTest : public ::testing::Test {
 protected:
     UserColourFilesTest() {
-        const auto userFolder = folder.path() / "data" / "Morvane";
+        const auto userFolder = folder.Path() / "data" / "Morvane";
         files = {userFolder, userFolder / "wskb.ini", userFolder / "UserDengColor_",
-                 LightModeTemplateFile(folder.path() / "program" / "Skins" / "UserDengColor_")};
+                 LightModeTemplateFile(folder.Path() / "program" / "Skins" / "UserDengColor_")};
     }
     void WriteTemplate() { WriteText(files.templateFile, kTemplate); }
 
@@ -67,7 +67,7 @@ TEST_F(UserColourFilesTest, MissingTemplateSeedsEmptyFilesThatReadAsDefaults) {
 }
 
 TEST_F(UserColourFilesTest, FolderThatCannotBeMadeIsReported) {
-    WriteText(folder.path() / "data", "a file where the folder's parent should be");
+    WriteText(folder.Path() / "data", "a file where the folder's parent should be");
     EXPECT_FALSE(EnsureUserDataFolder(files));
     EXPECT_FALSE(EnsureUserDataFolder(UserColourFiles{}));
 }
@@ -145,25 +145,24 @@ TEST_F(UserColourFilesTest, ResetCopiesTheTemplateOverOneProfile) {
 
 TEST(LightModeValues, ParsesWithBoundsAndDefaults) {
     struct Case {
+        const char* name;
         const char* text;
         uint32_t colour;
         int flag;
     };
     const Case cases[] = {
-        {"0,128,255,1", 0xFF8000u, 1},
-        {" 1 , 2 , 3 , 0", MakeColourRef(1, 2, 3), 0},
-        {"1,2,3", MakeColourRef(1, 2, 3), 1},
-        {"1,2", MakeColourRef(1, 2, 0), 1},
-        {"", MakeColourRef(255, 0, 0), 1},
-        {"x,2,3,0", MakeColourRef(255, 0, 0), 1},  // stops at the first number that does not parse
-        {"256,0,0,0", MakeColourRef(255, 0, 0), 0},
-        {"99999999999999,0,0,-7", MakeColourRef(255, 0, 0), 1},
-        {"1;2;3;0", MakeColourRef(1, 0, 0), 1},
-        {"4,5,6,0trailing", MakeColourRef(4, 5, 6), 0},
+        {"red, green, blue and flag", "0,128,255,1", 0xFF8000u, 1},
+        {"blanks around the numbers", " 1 , 2 , 3 , 0", MakeColourRef(1, 2, 3), 0},
+        {"no flag: the default flag", "1,2,3", MakeColourRef(1, 2, 3), 1},
+        {"no blue: the default blue", "1,2", MakeColourRef(1, 2, 0), 1},
+        {"empty: the default colour", "", MakeColourRef(255, 0, 0), 1},
+        {"stops at the first number that does not parse", "x,2,3,0", MakeColourRef(255, 0, 0), 1},
+        {"a part above 255 takes that part's default", "256,0,0,0", MakeColourRef(255, 0, 0), 0},
+        {"a number beyond int stops the reading too", "99999999999999,0,0,-7", MakeColourRef(255, 0, 0), 1},
+        {"semicolons do not separate: the rest are defaults", "1;2;3;0", MakeColourRef(1, 0, 0), 1},
+        {"text after the flag is ignored", "4,5,6,0trailing", MakeColourRef(4, 5, 6), 0},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ParseKeyColourValue(c.text), (KeyColour{c.colour, c.flag})) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(ParseKeyColourValue(c.text), (KeyColour{c.colour, c.flag})) << c.name;
     EXPECT_EQ(ParseColourValue("-1,2,3", MakeColourRef(9, 9, 9)), MakeColourRef(9, 2, 3));
     EXPECT_EQ(FormatKeyColourValue(0xFF8000u, 1), "0,128,255,1");
     EXPECT_EQ(FormatColourValue(MakeColourRef(1, 2, 3)), "1,2,3");

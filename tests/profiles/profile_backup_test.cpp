@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "config/image_file.h"
 #include "profiles/backup_restore.h"
@@ -12,6 +10,7 @@
 #include "profiles/profile_cache.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
@@ -19,34 +18,24 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 struct ProfileFixture {
-    testing::SimLink sim = testing::MakeSimLink();
+    test::SimLink sim = test::MakeSimLink();
     AppContext app;
     KeyMatrix defaults;
-    testing::TableTexts texts = testing::ConfigTexts();
-    testing::RecordingPrompt prompt;
+    test::TableTexts texts = test::ConfigTexts();
+    test::RecordingPrompt prompt;
     ConfigSets sets;
-    fs::path dir;
+    test::TempFolder folder;
+    const fs::path& dir = folder.Path();
 
     ProfileFixture() {
         texts.Set("MAIN_PROMPT_INPORT", "Import failed.");
         app.macroCapacity = sim::kDefaultMacroCapacityUnits * 128u;  // as read when the keyboard arrived
         std::lock_guard lock(sim.keyboard.Lock());
         defaults = KeyMatrixFromBytes(sim.keyboard.Memory().defaultMatrix);
-        dir = fs::path(::testing::TempDir()) /
-              ("profiles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         CreateDefaultImage(sets);
     }
 

@@ -10,7 +10,7 @@
 #include "base/user_prompt.h"
 #include "config/key_mark_sink.h"
 
-namespace tessel::testing {
+namespace tessel::test {
 
 class TableTexts : public TextSource {
 public:
@@ -50,6 +50,7 @@ inline TableTexts ConfigTexts() {
     });
 }
 
+// Records every message and question; answers each question with `answer`.
 class RecordingPrompt : public UserPrompt {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -75,4 +76,4 @@ public:
     std::vector<bool> pendingCalls;
 };
 
-}  // namespace tessel::testing
+}  // namespace tessel::test

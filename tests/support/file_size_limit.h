@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-namespace tessel::testing {
+namespace tessel::test {
 
 class FileSizeLimit {
 public:
@@ -29,4 +29,4 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-}  // namespace tessel::testing
+}  // namespace tessel::test

@@ -4,7 +4,7 @@
 
 #include "abi/check_value.h"
 
-namespace tessel::testing {
+namespace tessel::test {
 
 namespace {
 
@@ -58,4 +58,4 @@ SimLink::~SimLink() {
     portmux.Drain();
 }
 
-}  // namespace tessel::testing
+}  // namespace tessel::test

@@ -6,7 +6,7 @@
 #include "device/report_transport.h"
 #include "portmux/sim/sim_portmux.h"
 
-namespace tessel::testing {
+namespace tessel::test {
 
 // Timings short enough for tests that provoke time-outs; the algorithm is the same.
 TransportTimings FastTimings();
@@ -24,4 +24,4 @@ struct SimLink {
 // read that routes replies to the link is registered too.
 SimLink MakeSimLink(TransportTimings timings = FastTimings());
 
-}  // namespace tessel::testing
+}  // namespace tessel::test

@@ -17,7 +17,7 @@
 namespace tessel {
 namespace {
 
-namespace dbl = testing::hidapi_double;
+namespace dbl = test::hidapi_double;
 using namespace std::chrono_literals;
 
 std::atomic<bool> callbackEntered{false};

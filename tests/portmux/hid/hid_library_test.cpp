@@ -21,7 +21,7 @@
 namespace tessel {
 namespace {
 
-namespace dbl = testing::hidapi_double;
+namespace dbl = test::hidapi_double;
 using namespace std::chrono_literals;
 
 // Long enough for a presence poll and a read time-out many times over on a loaded machine.

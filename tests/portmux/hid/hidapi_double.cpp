@@ -15,7 +15,7 @@
 
 #include "device/device_constants.h"
 
-namespace dbl = tessel::testing::hidapi_double;
+namespace dbl = tessel::test::hidapi_double;
 
 struct hid_device_ {
     std::string path;
@@ -27,7 +27,7 @@ struct hid_device_ {
     std::atomic<bool> reading{false};  // a read is running on the handle
 };
 
-namespace tessel::testing::hidapi_double {
+namespace tessel::test::hidapi_double {
 
 namespace {
 
@@ -177,9 +177,9 @@ int OpenHandles() {
 
 int Breaches() { return TheWorld().breaches.load(); }
 
-}  // namespace tessel::testing::hidapi_double
+}  // namespace tessel::test::hidapi_double
 
-using namespace tessel::testing::hidapi_double;
+using namespace tessel::test::hidapi_double;
 
 extern "C" {
 

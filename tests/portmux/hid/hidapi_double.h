@@ -14,7 +14,7 @@
 
 #include "portmux/sim/sim_keyboard.h"
 
-namespace tessel::testing::hidapi_double {
+namespace tessel::test::hidapi_double {
 
 enum class Role { Command, Consumer, Status, BootKeyboard, Foreign };
 
@@ -40,4 +40,4 @@ std::vector<std::vector<uint8_t>> Written(Role role);
 int OpenHandles();
 int Breaches();
 
-}  // namespace tessel::testing::hidapi_double
+}  // namespace tessel::test::hidapi_double

@@ -76,7 +76,7 @@ TEST(SimKeyboard, StateSerialisationRoundTripsAndRefusesEveryTruncation) {
 }
 
 TEST(SimPortmux, ConsumerCodesAndPresenceReachReadsWithTheirTags) {
-    auto sim = tessel::testing::MakeSimLink();
+    auto sim = tessel::test::MakeSimLink();
     static std::vector<PortmuxNotification> seen;
     static std::mutex seenMutex;
     seen.clear();

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "base/cini_file.h"
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/base_dialog.h"
 
 namespace tessel {
@@ -17,10 +17,10 @@ protected:
         QImage mask = test::Solid(120, 80, Qt::black);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
-        dir_.SaveImage("back.bmp", background);
-        dir_.SaveImage("mask.bmp", mask);
+        test::SaveImage(dir_, "back.bmp", background);
+        test::SaveImage(dir_, "mask.bmp", mask);
     }
-    test::TempDir dir_;
+    test::TempFolder dir_;
 };
 
 TEST_F(BaseDialogTest, SkinSizesAndShapesTheWindow) {
@@ -43,7 +43,7 @@ TEST_F(BaseDialogTest, SkinSizesAndShapesTheWindow) {
 TEST_F(BaseDialogTest, WithoutMaskTheBackgroundsWhitePixelsAreCutOut) {
     QImage background = test::Solid(50, 40, QColor(30, 32, 36));
     background.setPixel(49, 39, qRgb(255, 255, 255));
-    dir_.SaveImage("plain.bmp", background);
+    test::SaveImage(dir_, "plain.bmp", background);
     const std::string layout = dir_.Write("Plain.ini", "[SCREEN]\nMain=plain.bmp\n");
     CBaseDialog dialog(nullptr, layout, dir_.Path());
     ASSERT_EQ(dialog.ApplySkin(), "");
@@ -54,19 +54,22 @@ TEST_F(BaseDialogTest, WithoutMaskTheBackgroundsWhitePixelsAreCutOut) {
 
 TEST_F(BaseDialogTest, MissingOrUndecodablePictureIsReportedByName) {
     dir_.Write("broken.jpg", "not a picture");
-    const struct {
+    struct Case {
+        const char* name;
         const char* ini;
         const char* named;
-    } cases[] = {
-        {"[SCREEN]\nMask=mask.bmp\n", ""},  // no "Main": the bare skin folder is not a picture
-        {"[SCREEN]\nMain=absent.jpg\n", "absent.jpg"},
-        {"[SCREEN]\nMain=back.bmp\nMask=broken.jpg\n", "broken.jpg"},
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {"no Main: the bare skin folder is not a picture", "[SCREEN]\nMask=mask.bmp\n", ""},
+        {"missing background", "[SCREEN]\nMain=absent.jpg\n", "absent.jpg"},
+        {"undecodable mask", "[SCREEN]\nMain=back.bmp\nMask=broken.jpg\n", "broken.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string layout = dir_.Write("Bad.ini", c.ini);
         CBaseDialog dialog(nullptr, layout, dir_.Path());
         const std::string error = dialog.ApplySkin();
-        EXPECT_FALSE(error.empty()) << c.ini;
+        EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
         EXPECT_FALSE(dialog.SkinPending());
     }
@@ -97,7 +100,7 @@ TEST_F(BaseDialogTest, DraggingTheBackgroundMovesTheWindowAndControlsDoNot) {
 }
 
 TEST(CIniFile, EmptyResultIsNothingAndValuesAreCut) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::string file = dir.Write("a.ini", "[S]\nEmpty=\nLong=" + std::string(3000, 'x') + "\n");
     CIniFile reader(file);
     EXPECT_FALSE(reader.GetString("S", "Empty", "fallback").has_value());

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/png_button.h"
 
 namespace tessel {
@@ -14,21 +14,29 @@ namespace {
 
 TEST(ChooseFace, FirstMatchWins) {
     struct Case {
+        const char* name;
         ButtonState state;
         FaceKind expected;
     };
     const Case cases[] = {
-        {{}, FaceKind::Normal},
-        {{.checked = true}, FaceKind::Checked},
-        {{.hover = true, .checked = true}, FaceKind::Hover},
-        {{.pressed = true, .hover = true, .checked = true}, FaceKind::Pressed},
-        {{.enabled = false, .pressed = true, .hover = true, .checked = true}, FaceKind::Disabled},
-        {{.enabled = false, .twoFaceMode = true, .alternateSelector = true}, FaceKind::Disabled},
-        {{.twoFaceMode = true, .pressed = true, .hover = true}, FaceKind::Alternate1},
-        {{.twoFaceMode = true, .alternateSelector = true, .pressed = true, .hover = true, .checked = true},
+        {"nothing set: normal", {}, FaceKind::Normal},
+        {"checked", {.checked = true}, FaceKind::Checked},
+        {"hover before checked", {.hover = true, .checked = true}, FaceKind::Hover},
+        {"pressed before hover", {.pressed = true, .hover = true, .checked = true}, FaceKind::Pressed},
+        {"disabled before pressed",
+         {.enabled = false, .pressed = true, .hover = true, .checked = true},
+         FaceKind::Disabled},
+        {"disabled before two-face mode",
+         {.enabled = false, .twoFaceMode = true, .alternateSelector = true},
+         FaceKind::Disabled},
+        {"two-face mode before pressed: first face",
+         {.twoFaceMode = true, .pressed = true, .hover = true},
+         FaceKind::Alternate1},
+        {"two-face mode with the selector: second face",
+         {.twoFaceMode = true, .alternateSelector = true, .pressed = true, .hover = true, .checked = true},
          FaceKind::Alternate2},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChooseFace(c.state), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(ChooseFace(c.state), c.expected) << c.name;
 }
 
 // A shown button with one solid surface per state, to tell from a drawing which face was used.

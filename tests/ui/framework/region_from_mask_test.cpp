@@ -3,7 +3,7 @@
 #include <QRect>
 #include <vector>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/region_from_mask.h"
 
 namespace tessel {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <climits>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/framework/skin_rect.h"
@@ -50,7 +50,7 @@ protected:
         surface_ = test::CoordinateImage(200, 150);
     }
 
-    test::TempDir dir_;
+    test::TempFolder dir_;
     std::string layout_;
     QImage surface_;
 };
@@ -115,7 +115,7 @@ TEST_F(SkinPlacementTest, SplitButtonTakesItsFaceFromTheSecondKeyAndStaysEnabled
 }
 
 TEST_F(SkinPlacementTest, StateSurfaceIsTheClientAreaPlusAHundred) {
-    dir_.SaveImage("state.png", test::CoordinateImage(400, 300));
+    test::SaveImage(dir_, "state.png", test::CoordinateImage(400, 300));
     StateSurface surface;
     ASSERT_TRUE(LoadStateSurface(surface, dir_.Path(), "state.png", QSize(120, 80)));
     EXPECT_EQ(surface.size(), QSize(220, 180));

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <thread>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/tray_icon.h"
 #include "ui/framework/tray_icon_state.h"
 
@@ -14,28 +14,27 @@ namespace {
 
 TEST(TrayIconState, TransferIconReturnsToTheLastBaseIcon) {
     struct Step {
+        const char* name;
         int kind;
         int icon;
         std::optional<int> shows;
     };
-    const std::vector<Step> steps = {
-        {0, kIconKeyboardPresent, kIconKeyboardPresent},
-        {1, 0, kIconTransfer},
-        {0, 0, kIconKeyboardPresent},  // back to the base
-        {0, 0, std::nullopt},          // already shown: no change
-        {1, 0, kIconTransfer},
-        {0, kIconNoKeyboard, kIconNoKeyboard},  // presence changed during the transfer
-        {1, 0, kIconTransfer},
-        {1, 0, std::nullopt},
-        {0, 0, kIconNoKeyboard},
-        {0, kIconNoKeyboard, std::nullopt},
-        {7, 0, std::nullopt},  // unknown kind
+    const Step steps[] = {
+        {"keyboard arrives: new base icon", 0, kIconKeyboardPresent, kIconKeyboardPresent},
+        {"transfer starts", 1, 0, kIconTransfer},
+        {"transfer ends: back to the base", 0, 0, kIconKeyboardPresent},
+        {"already shown: no change", 0, 0, std::nullopt},
+        {"second transfer starts", 1, 0, kIconTransfer},
+        {"presence changed during the transfer", 0, kIconNoKeyboard, kIconNoKeyboard},
+        {"third transfer starts", 1, 0, kIconTransfer},
+        {"transfer already shown: no change", 1, 0, std::nullopt},
+        {"transfer ends: back to the new base", 0, 0, kIconNoKeyboard},
+        {"same base again: no change", 0, kIconNoKeyboard, std::nullopt},
+        {"unknown kind", 7, 0, std::nullopt},
     };
     TrayIconState state;
     EXPECT_EQ(state.Shown(), kIconNoKeyboard);
-    for (size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(state.Request(steps[i].kind, steps[i].icon), steps[i].shows) << "step " << i;
-    }
+    for (const Step& step : steps) EXPECT_EQ(state.Request(step.kind, step.icon), step.shows) << step.name;
     EXPECT_EQ(state.Base(), kIconNoKeyboard);
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/gui_user_prompt.h"
 
 namespace tessel {

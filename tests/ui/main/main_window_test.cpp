@@ -6,7 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/support/qt_temp_dir.h"
+#include "tests/support/fakes.h"
+#include "tests/support/qt_helpers.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
@@ -48,13 +49,6 @@ TEST(PrivateMessages, SendersSendALanguageIndexAboveFourAsZero) {
     EXPECT_EQ(ClampLanguageIndexForSend(5), 0);
 }
 
-class RecordingPrompt : public UserPrompt {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    bool AskYesNo(const std::string&, bool defaultYes) override { return defaultYes; }
-    std::vector<std::string> messages;
-};
-
 // The shell with fake services: texts are "KEY@index", opened addresses are recorded.
 class MainWindowTest : public testing::Test {
 protected:
@@ -75,11 +69,11 @@ protected:
     }
 
     intptr_t Deliver(Msg m, uint32_t tag, intptr_t second = 0) { return window_->OnPrivateMessage(N(m), tag, second); }
-    void WriteSkin(const std::string& content) { std::ofstream(dir_.Path() + "/Skins/Main.ini") << content; }
+    void WriteSkin(const std::string& content) { dir_.Write("Skins/Main.ini", content); }
 
-    test::TempDir dir_;
+    test::TempFolder dir_;
     AppContext context_;
-    RecordingPrompt prompt_;
+    test::RecordingPrompt prompt_;
     int languageIndex_ = 0;
     std::vector<std::string> opened_;
     int released_ = 0;
@@ -180,23 +174,24 @@ TEST_F(MainWindowTest, SendFromAnotherThreadWaitsForTheWindowThread) {
 
 TEST_F(MainWindowTest, SkinLinkIsOpenedOnlyWhenItIsAWebAddress) {
     struct Case {
+        const char* name;
         const char* skin;
         std::vector<std::string> opened;
     };
     const Case cases[] = {
-        {"[SCREEN]\nLink=https://example.org/tessel\n", {"https://example.org/tessel"}},
-        {"[SCREEN]\nLink=HTTP://example.org\n", {"http://example.org"}},
-        {"[SCREEN]\nLink=file:///etc/passwd\n", {}},
-        {"[SCREEN]\nLink=/usr/bin/xterm\n", {}},
-        {"[SCREEN]\nLink=javascript:alert(1)\n", {}},
-        {"[SCREEN]\nMain=x.jpg\n", {"https://www.example.com/tessel"}},  // no link: the built-in one
+        {"web address", "[SCREEN]\nLink=https://example.org/tessel\n", {"https://example.org/tessel"}},
+        {"scheme in capitals", "[SCREEN]\nLink=HTTP://example.org\n", {"http://example.org"}},
+        {"local file address", "[SCREEN]\nLink=file:///etc/passwd\n", {}},
+        {"program path", "[SCREEN]\nLink=/usr/bin/xterm\n", {}},
+        {"script address", "[SCREEN]\nLink=javascript:alert(1)\n", {}},
+        {"no link: the built-in one", "[SCREEN]\nMain=x.jpg\n", {"https://www.example.com/tessel"}},
     };
     for (const Case& c : cases) {
         WriteSkin(c.skin);
         window_->ApplySkin();  // points the layout reader at the file; the pictures do not matter here
         opened_.clear();
         window_->OnCommand(command_id::kWebLink);
-        EXPECT_EQ(opened_, c.opened) << c.skin;
+        EXPECT_EQ(opened_, c.opened) << c.name;
     }
 }
 
@@ -256,9 +251,9 @@ TEST_F(MainWindowTest, DeviceEventsReachTheWindowAndStopAtExit) {
 }
 
 TEST_F(MainWindowTest, StateImagesAreDecodedAtFirstShowAndTheFlipSetSharesThem) {
-    dir_.SaveImage("Skins/back.bmp", test::Solid(300, 120, QColor(20, 20, 20)));
-    dir_.SaveImage("Skins/main_normal.jpg", test::Solid(300, 120, QColor(200, 0, 0)));
-    dir_.SaveImage("Skins/main_over.jpg", test::Solid(300, 120, QColor(0, 200, 0)));
+    test::SaveImage(dir_, "Skins/back.bmp", test::Solid(300, 120, QColor(20, 20, 20)));
+    test::SaveImage(dir_, "Skins/main_normal.jpg", test::Solid(300, 120, QColor(200, 0, 0)));
+    test::SaveImage(dir_, "Skins/main_over.jpg", test::Solid(300, 120, QColor(0, 200, 0)));
     WriteSkin("[SCREEN]\nMain=back.bmp\n");
     ASSERT_EQ(window_->ApplySkin(), "");
     window_->LoadStateImages();
@@ -283,7 +278,7 @@ TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
     window_->OnCommand(command_id::kHelp);
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0],
-              QUrl::fromLocalFile(QString::fromStdString(dir_.Path() + "/Help/index.html")).toString().toStdString());
+              QUrl::fromLocalFile(QString::fromStdString(dir_.File("Help/index.html"))).toString().toStdString());
 }
 
 }  // namespace
