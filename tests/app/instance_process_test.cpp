@@ -13,12 +13,15 @@
 #include <vector>
 
 #include <QImage>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "device/device_constants.h"
+#include "portmux/sim/sim_keyboard.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -170,15 +173,34 @@ protected:
     }
     bool SocketExists() const { return fs::exists(runtime_ / "HX42TR7C"); }
     // Whether the main window is mapped on the display.
-    bool WindowViewable() const {
-        const std::string command = "DISPLAY=" + display_ + " xwininfo -name " + kCaption + " 2>/dev/null";
+    bool WindowViewable() const { return WindowViewable(kCaption); }
+    // Whether a top-level window with this name is mapped on the display (Qt keeps unmapped helper windows of
+    // the same name, so every window of that name is asked).
+    bool WindowViewable(const std::string& name) const {
+        const std::string tree = Output("DISPLAY=" + display_ + " xwininfo -root -children 2>/dev/null");
+        const std::string quoted = " \"" + name + "\":";
+        for (std::size_t at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
+            const std::size_t start = tree.rfind("0x", at);
+            const std::string id = tree.substr(start, at - start);
+            if (Output("DISPLAY=" + display_ + " xwininfo -id " + id + " 2>/dev/null").find("IsViewable") !=
+                std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    // The main window, or the message box of a program without a caption of its own.
+    bool ProgramWindowViewable() const { return WindowViewable(kCaption) || WindowViewable("tessel"); }
+    static std::string Output(const std::string& command) {
         FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return false;
+        if (pipe == nullptr) return {};
         std::string out;
         char buffer[256];
         while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
         pclose(pipe);
-        return out.find("IsViewable") != std::string::npos;
+        return out;
+    }
+    int XdoTool(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
     }
     template <typename Pred>
     static bool Eventually(Pred pred, std::chrono::milliseconds timeout = 10s) {
@@ -265,6 +287,87 @@ TEST_F(ProgramProcessTest, MissingRequestLibraryEndsWithExitCodeOneNamingIt) {
     auto child = Start({}, env, "failed.log");
     EXPECT_EQ(child->Wait(15s), 1);
     EXPECT_NE(test::ReadText(root_ / "failed.log").find("no-such-library.so"), std::string::npos);
+}
+
+// The light-mode files of a new per-user folder are copies of the installed template; a folder that exists
+// keeps what the user changed.
+TEST_F(ProgramProcessTest, StartUpSeedsANewUserFolderAndLeavesAnExistingOneAlone) {
+    fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "Skins" / "UserDengColor_3.userd",
+                  program_ / "Skins" / "UserDengColor_3.userd");
+    const std::string templateText = test::ReadText(program_ / "Skins" / "UserDengColor_3.userd");
+    ASSERT_FALSE(templateText.empty());
+    const fs::path folder = root_ / "data" / "Morvane";
+    auto ending = [&](std::unique_ptr<Child> first) {
+        auto killer = Start({"/Kill"}, env_, "killer.log");
+        EXPECT_EQ(killer->Wait(15s), 0);
+        EXPECT_EQ(first->Wait(10s), 0);
+    };
+
+    ending(StartFirst({"/Start"}));
+    for (int profile = 0; profile < 3; ++profile) {
+        const fs::path file = folder / ("UserDengColor_" + std::to_string(profile) + ".userd");
+        EXPECT_EQ(test::ReadText(file), templateText) << file;
+    }
+    std::ofstream(folder / "UserDengColor_1.userd") << "[MODE]\nName0=Mine\n";
+    ending(StartFirst({"/Start"}));
+    EXPECT_EQ(test::ReadText(folder / "UserDengColor_1.userd"), "[MODE]\nName0=Mine\n");
+}
+
+// Xvfb has no notification area: a start from the menu must show something; /Start stays out of sight.
+TEST_F(ProgramProcessTest, WithoutANotificationAreaAStartWithoutKeyboardShowsTheNoKeyboardMessage) {
+    auto env = env_;
+    env["TESSEL_SIM_UNPLUGGED"] = "1";
+    env_ = env;
+    {
+        auto silent = StartFirst({"/Start"});
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(ProgramWindowViewable());
+        auto killer = Start({"/Kill"}, env_, "killer.log");
+        EXPECT_EQ(killer->Wait(15s), 0);
+        EXPECT_EQ(silent->Wait(10s), 0);
+    }
+    auto fromMenu = StartFirst();
+    EXPECT_TRUE(Eventually([&] { return ProgramWindowViewable(); })) << "nothing visible to the user";
+}
+
+// The program on the simulated keyboard shows the keyboard map; Default, then Yes, sends the keyboard's
+// default matrix to the active profile's key block.
+TEST_F(ProgramProcessTest, DefaultThenYesWritesTheDefaultMatrixToTheActiveProfile) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    fs::remove_all(program_ / "Skins");
+    fs::copy(fs::path(TESSEL_OUTPUT_DIR) / "Skins", program_ / "Skins", fs::copy_options::recursive);
+    fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "Lang0409.ini", program_ / "Lang0409.ini",
+                  fs::copy_options::overwrite_existing);
+    // On the keyboard, key A (at its LED's position 61) sends what key B (position 86) sends by default.
+    sim::SimMemory memory = sim::FactoryMemory();
+    std::copy_n(memory.keyBlocks.begin() + 86 * 3, 3, memory.keyBlocks.begin() + 61 * 3);
+    ASSERT_NE(memory.keyBlocks, decltype(memory.keyBlocks){});
+    const std::vector<uint8_t> state = sim::SerializeMemory(memory);
+    std::ofstream(root_ / "sim-state", std::ios::binary)
+        .write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
+
+    auto first = StartFirst();
+    const std::string caption = "Tessel Keyboard Center";
+    ASSERT_TRUE(Eventually([&] { return WindowViewable(caption); })) << test::ReadText(root_ / "first.log");
+    // FUNC_DEFAULT lies at 448,382 (110 x 30) in the main window's layout. A click that comes while the window
+    // is still settling on the display is clicked again.
+    const std::string clickDefault = "search --name '" + caption + "' mousemove --window %1 503 397 click 1";
+    bool asked = false;
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+        ASSERT_EQ(XdoTool(clickDefault), 0);
+        asked = Eventually([&] { return WindowViewable("tessel"); }, 2s);
+    }
+    ASSERT_TRUE(asked) << "no question asked";
+    ASSERT_EQ(XdoTool("key --clearmodifiers alt+y"), 0);
+
+    auto keyBlockIsDefault = [&] {
+        const std::string bytes = test::ReadText(root_ / "sim-state");
+        const auto loaded = sim::DeserializeMemory(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return loaded &&
+               std::equal(loaded->defaultMatrix.begin(), loaded->defaultMatrix.end(), loaded->keyBlocks.begin());
+    };
+    EXPECT_TRUE(Eventually(keyBlockIsDefault, 15s)) << test::ReadText(root_ / "first.log");
 }
 
 }  // namespace

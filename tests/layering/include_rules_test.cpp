@@ -38,20 +38,20 @@ TEST(Layering, TheTableHasNoCircle) {
     }
 }
 
-void WriteSource(const testing::TempFolder& tree, const std::string& relative, const std::string& text) {
-    std::filesystem::create_directories((tree.path() / relative).parent_path());
-    std::ofstream(tree.path() / relative) << text;
+void WriteSource(const TempFolder& tree, const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories((tree.Path() / relative).parent_path());
+    std::ofstream(tree.Path() / relative) << text;
 }
 
 TEST(Layering, ReportsTheFileAndLineOfEachBrokenInclude) {
-    testing::TempFolder tree;
+    TempFolder tree;
     WriteSource(tree, "device/link.cpp", "#include \"device/link.h\"\n#include \"config/image.h\"\n");
     WriteSource(tree, "base/store.cpp", "#include <string>\n#include <QString>\n");
     WriteSource(tree, "portmux/hid/read.cpp", "#include \"abi/portmux_abi.h\"\n#include \"device/link.h\"\n");
     WriteSource(tree, "ui/main/window.cpp", "#include <QWidget>\n#include \"tests/support/fakes.h\"\n");
     WriteSource(tree, "app/main.cpp", "#include <QApplication>\n#include \"ui/main/window.h\"\n");
 
-    const auto violations = IncludeViolations(tree.path());
+    const auto violations = IncludeViolations(tree.Path());
     ASSERT_EQ(violations.size(), 4u) << Joined(violations);
     EXPECT_EQ(violations[0], "base/store.cpp:2: #include <QString> (Qt below the windows)");
     EXPECT_EQ(violations[1], "device/link.cpp:2: #include \"config/image.h\" (device may not include config)");
@@ -60,11 +60,11 @@ TEST(Layering, ReportsTheFileAndLineOfEachBrokenInclude) {
 }
 
 TEST(Layering, ANewSourceFolderWithoutARowIsReported) {
-    testing::TempFolder tree;
+    TempFolder tree;
     WriteSource(tree, "device/link.cpp", "\n");
     WriteSource(tree, "widgets/knob.cpp", "\n");
     WriteSource(tree, "tests/device/link_test.cpp", "\n");
-    EXPECT_EQ(FoldersWithoutRule(tree.path()), std::vector<std::string>{"widgets"});
+    EXPECT_EQ(FoldersWithoutRule(tree.Path()), std::vector<std::string>{"widgets"});
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ namespace tessel {
 class ApplyController : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFrameCount = 10;           // jdt1.bmp .. jdt10.bmp
-    static constexpr int kFrameIntervalMs = 50;      // one picture per tick
-    static constexpr int kClosingPauseMs = 100;      // the picture stays this long after the work has ended
-    static constexpr int kProgressControlId = 1177;  // "CONTROL_JDTStatic"
+    static constexpr int kFrameCount = 10;       // jdt1.bmp .. jdt10.bmp
+    static constexpr int kFrameIntervalMs = 50;  // one picture per tick
+    static constexpr int kClosingPauseMs = 100;  // the picture stays this long after the work has ended
 
     // window: its input (and its child controls') is refused while an Apply runs. progress: the picture control,
     // hidden here and shown only while an Apply runs. skinFolder: the folder holding jdt1.bmp .. jdt10.bmp.

@@ -10,6 +10,23 @@
 namespace tessel {
 namespace {
 
+// Whether the window's shape leaves out the point: by its mask where windows have shapes, else by a
+// transparent pixel of its background.
+bool CutAway(const CBaseDialog& dialog, QPoint point) {
+    if (CBaseDialog::WindowShapesSupported()) return !dialog.mask().contains(point);
+    return qAlpha(dialog.Background().pixel(point)) == 0;
+}
+
+// Records what the dialog reports of its skin pictures at first show.
+class ReportingDialog : public CBaseDialog {
+public:
+    using CBaseDialog::CBaseDialog;
+    std::vector<std::string> failures;
+
+protected:
+    void OnSkinPictureFailed(const std::string& error) override { failures.push_back(error); }
+};
+
 class BaseDialogTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -34,9 +51,9 @@ TEST_F(BaseDialogTest, SkinSizesAndShapesTheWindow) {
     dialog.show();
     EXPECT_FALSE(dialog.SkinPending());
     EXPECT_EQ(dialog.Background().size(), QSize(120, 80));
-    EXPECT_FALSE(dialog.mask().contains(QPoint(5, 5)));
-    EXPECT_TRUE(dialog.mask().contains(QPoint(10, 0)));
-    EXPECT_TRUE(dialog.mask().contains(QPoint(119, 79)));
+    EXPECT_TRUE(CutAway(dialog, QPoint(5, 5)));
+    EXPECT_FALSE(CutAway(dialog, QPoint(10, 0)));
+    EXPECT_FALSE(CutAway(dialog, QPoint(119, 79)));
     EXPECT_FALSE(dialog.IsSkinning());
 }
 
@@ -48,8 +65,23 @@ TEST_F(BaseDialogTest, WithoutMaskTheBackgroundsWhitePixelsAreCutOut) {
     CBaseDialog dialog(nullptr, layout, dir_.Path());
     ASSERT_EQ(dialog.ApplySkin(), "");
     ASSERT_EQ(dialog.FinishSkin(), "");
-    EXPECT_FALSE(dialog.mask().contains(QPoint(49, 39)));
-    EXPECT_TRUE(dialog.mask().contains(QPoint(48, 39)));
+    EXPECT_TRUE(CutAway(dialog, QPoint(49, 39)));
+    EXPECT_FALSE(CutAway(dialog, QPoint(48, 39)));
+}
+
+// A picture whose header reads at start-up but whose body is damaged: the window still shows, and says which
+// file failed.
+TEST_F(BaseDialogTest, PictureWithADamagedBodyIsReportedAtFirstShow) {
+    test::SaveImage(dir_, "whole.png", test::CoordinateImage(120, 80));
+    const std::string whole = test::ReadText(dir_.Path() / "whole.png");
+    dir_.Write("damaged.png", whole.substr(0, 64));
+    const std::string layout = dir_.Write("Damaged.ini", "[SCREEN]\nMain=damaged.png\n");
+    ReportingDialog dialog(nullptr, layout, dir_.Path());
+    ASSERT_EQ(dialog.ApplySkin(), "") << "the header alone is read before the first show";
+    dialog.show();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialog.failures.size(), 1u);
+    EXPECT_NE(dialog.failures[0].find("damaged.png"), std::string::npos) << dialog.failures[0];
 }
 
 TEST_F(BaseDialogTest, MissingOrUndecodablePictureIsReportedByName) {

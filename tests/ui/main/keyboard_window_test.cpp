@@ -1,0 +1,263 @@
+// The main window following the keyboard: arrival, removal and the G-key bank, against the in-process
+// simulated keyboard on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "config/image_file.h"
+#include "config/key_button_map.h"
+#include "device/command_set.h"
+#include "tests/support/fakes.h"
+#include "tests/support/qt_helpers.h"
+#include "tests/support/sim_link.h"
+#include "ui/framework/private_messages.h"
+#include "ui/main/main_window_events.h"
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kKeyAControl = 1058;  // key A: LED 61, its position in the simulated default matrix
+constexpr std::size_t kKeyAPosition = 61;
+constexpr std::size_t kKeyBPosition = 86;
+constexpr int kG1 = 1000, kG2 = 1001;
+
+uint32_t N(PrivateMessage m) { return static_cast<uint32_t>(m); }
+
+class KeyboardWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_.Write("Skins/Main.ini", "");
+        MainWindowServices services;
+        services.context = &app_;
+        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+        services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
+        services.prompt = &prompt_;
+        window_ = std::make_unique<CTesselDlg>(std::move(services));
+        window_->PlaceShellControls();
+        CreateDefaultImage(sets_);
+        ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
+        app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;  // as read on arrival
+
+        KeyboardConnection connection;
+        connection.sets = &sets_;
+        connection.link = sim_.link.get();
+        connection.app = &app_;
+        connection.defaultMatrix = &matrix_;
+        connection.texts = &texts_;
+        connection.prompt = &prompt_;
+        connection.userFiles = {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
+                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+        connection.gKeyBankIsB = [this] { return bankB_; };
+        window_->ConnectKeyboard(std::move(connection));
+    }
+
+    void Deliver(PrivateMessage m, uint32_t tag) { window_->OnPrivateMessage(N(m), tag, 0); }
+    std::size_t ReportsReceived() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        return sim_.keyboard.Received().size();
+    }
+    // On the keyboard: profile `profile` is active and its key A sends what key B sends by default.
+    void KeyboardWithKeyARemapped(int profile) {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        auto& memory = sim_.keyboard.Memory();
+        memory.settings[kSettingsActiveProfile] = static_cast<uint8_t>(profile);
+        auto* block = memory.keyBlocks.data() + profile * kKeyBlockStride;
+        std::copy_n(block + kKeyBPosition * 3, 3, block + kKeyAPosition * 3);
+    }
+    void AssignInActiveProfile(uint16_t record) {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(app_.activeProfile.load())[record].kind = 1;
+    }
+
+    // Runs an Apply through the window's command and waits until it has finished.
+    void ApplyAndWait(int command) {
+        QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+        window_->OnCommand(command);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    }
+    std::vector<uint8_t> KeyBlockOnTheKeyboard(int profile) {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        const auto& memory = sim_.keyboard.Memory();
+        const auto* block = memory.keyBlocks.data() + profile * kKeyBlockStride;
+        return {block, block + kKeyBlockSize};
+    }
+    std::vector<uint8_t> DefaultMatrixOfTheKeyboard() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        const auto& matrix = sim_.keyboard.Memory().defaultMatrix;
+        return {matrix.begin(), matrix.end()};
+    }
+    bool WorkingRecordAssigned(uint16_t record) {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        return sets_.WorkingConfig.image->Block(app_.activeProfile.load())[record].kind != 0;
+    }
+
+    test::SimLink sim_ = test::MakeSimLink();
+    test::TempFolder dir_;
+    AppContext app_;
+    ConfigSets sets_;
+    DefaultMatrixStore matrix_;
+    test::TableTexts texts_ = test::ConfigTexts();
+    test::RecordingPrompt prompt_;
+    bool bankB_ = false;
+    std::unique_ptr<CTesselDlg> window_;
+};
+
+TEST_F(KeyboardWindowTest, ArrivalLoadsTheKeyboardsProfileMarksItsButtonAndReadsItsLighting) {
+    KeyboardWithKeyARemapped(1);
+    window_->SetChangesPending(true);
+    Deliver(PrivateMessage::Prof, kTagProf);
+
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_EQ(window_->Sync().UiProfile(), 1);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_FALSE(window_->Keys().IsMarked(1075)) << "key B keeps its default";
+    EXPECT_FALSE(window_->ChangesPending());
+    EXPECT_FALSE(window_->Button(1006).isEnabled());
+    EXPECT_TRUE(window_->Lighting().State().has_value());
+}
+
+TEST_F(KeyboardWindowTest, ArrivalWithoutItsTagDoesNothing) {
+    KeyboardWithKeyARemapped(1);
+    const std::size_t before = ReportsReceived();
+    Deliver(PrivateMessage::Prof, 0);
+    EXPECT_EQ(ReportsReceived(), before);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), -1);
+    EXPECT_FALSE(window_->Keys().IsMarked(kKeyAControl));
+}
+
+TEST_F(KeyboardWindowTest, RemovalClosesTheOpenDialogsAndThePresenceLogicHidesTheWindow) {
+    window_->show();
+    window_->OnCommand(command_id::kTrayAbout);
+    ASSERT_NE(window_->AboutBox(), nullptr);
+    ASSERT_TRUE(window_->AboutBox()->isVisible());
+
+    MainWindowEvents events(*window_);
+    std::thread presence([&] {
+        events.KeyboardRemoved();
+        events.HideMainWindow();
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return !window_->isVisible(); }));
+    presence.join();
+    EXPECT_TRUE(window_->AboutBox() == nullptr || !window_->AboutBox()->isVisible());
+}
+
+TEST_F(KeyboardWindowTest, TheGKeyBankChoosesTheCaptionsAndTheRecordsOfTheMarks) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    AssignInActiveProfile(GKeyRecord(0, true));  // G1 of bank B only
+    struct Case {
+        const char* name;
+        bool bankB;
+        const char* caption;
+        bool g1Marked;
+    };
+    const Case cases[] = {{"bank B: records 265..273", true, "B1", true},
+                          {"bank A: records 256..264", false, "A1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bankB_ = c.bankB;
+        Deliver(PrivateMessage::Led, kTagLed);
+        EXPECT_EQ(window_->Keys().Button(kG1)->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(window_->Keys().IsMarked(kG1), c.g1Marked);
+        EXPECT_FALSE(window_->Keys().IsMarked(kG2));
+        EXPECT_TRUE(window_->Keys().Button(1140)->text().isEmpty()) << "G6 has no caption";
+    }
+}
+
+TEST_F(KeyboardWindowTest, ApplyWithNothingPendingSendsNothingAndStaysDisabled) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const std::size_t before = ReportsReceived();
+    ApplyAndWait(1006);
+    EXPECT_EQ(ReportsReceived(), before);
+    EXPECT_FALSE(window_->Button(1006).isEnabled());
+}
+
+TEST_F(KeyboardWindowTest, ApplyThatCannotReachTheKeyboardKeepsTheEditsPending) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimKeyboard&)> fault;
+    };
+    const Case cases[] = {
+        {"key-block writes answered 0xFE",
+         [](sim::SimKeyboard& k) { k.Faults().failCommand = static_cast<uint8_t>(CommandCode::WriteKeyBlock); }},
+        {"keyboard refuses every report", [](sim::SimKeyboard& k) { k.Faults().refuseWrites = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deliver(PrivateMessage::Prof, kTagProf);
+        AssignInActiveProfile(0x1E);
+        window_->SetChangesPending(true);
+        {
+            std::lock_guard lock(sim_.keyboard.Lock());
+            c.fault(sim_.keyboard);
+        }
+        ApplyAndWait(1006);
+        EXPECT_TRUE(window_->ChangesPending());
+        EXPECT_TRUE(window_->Button(1006).isEnabled());
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Faults() = sim::SimFaults{};
+    }
+}
+
+TEST_F(KeyboardWindowTest, ApplySendsThePendingEditsAndDisablesItself) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    AssignInActiveProfile(0x1E);
+    window_->SetChangesPending(true);
+    const std::vector<uint8_t> before = KeyBlockOnTheKeyboard(0);
+    ApplyAndWait(1006);
+    EXPECT_TRUE(prompt_.messages.empty()) << prompt_.messages.front();
+    EXPECT_FALSE(window_->ChangesPending());
+    EXPECT_FALSE(window_->Button(1006).isEnabled());
+    EXPECT_NE(KeyBlockOnTheKeyboard(0), before);
+}
+
+TEST_F(KeyboardWindowTest, DefaultAnsweredNoChangesNothingAndYesResetsTheKeysAndApplies) {
+    KeyboardWithKeyARemapped(0);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    ASSERT_TRUE(WorkingRecordAssigned(0x1E));
+    const std::size_t before = ReportsReceived();
+
+    prompt_.answer = false;
+    window_->OnCommand(ProfileBar::kDefaultButton);
+    ASSERT_EQ(prompt_.questions.size(), 1u);
+    EXPECT_EQ(prompt_.questions[0], std::make_pair(std::string("MAIN_PROMPT_DEFAULT"), false));
+    EXPECT_TRUE(WorkingRecordAssigned(0x1E));
+    EXPECT_EQ(ReportsReceived(), before);
+
+    prompt_.answer = true;
+    ApplyAndWait(ProfileBar::kDefaultButton);
+    EXPECT_FALSE(WorkingRecordAssigned(0x1E));
+    EXPECT_FALSE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_EQ(KeyBlockOnTheKeyboard(0), DefaultMatrixOfTheKeyboard());
+    EXPECT_FALSE(window_->ChangesPending());
+}
+
+TEST_F(KeyboardWindowTest, AKeyClickOpensTheEditorForItsRecordAndBankAndFnDoesNothing) {
+    std::vector<std::tuple<int, uint16_t, bool>> opened;
+    // The window takes its services at construction: build one with an editor that records.
+    MainWindowServices services;
+    services.context = &app_;
+    services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+    services.prompt = &prompt_;
+    services.openKeyEditor = [&](int id, uint16_t record, bool macroOnly) {
+        opened.emplace_back(id, record, macroOnly);
+    };
+    CTesselDlg window(std::move(services));
+    KeyboardConnection connection;
+    connection.gKeyBankIsB = [this] { return bankB_; };
+    window.ConnectKeyboard(std::move(connection));
+
+    window.OnKeyButton(1118);  // Num Enter
+    bankB_ = true;
+    window.OnKeyButton(1140);  // G6, bank B
+    window.OnKeyButton(1143);  // G9: macros only
+    window.OnKeyButton(kFnControlId);
+    window.OnKeyButton(1016);  // D1
+    const std::vector<std::tuple<int, uint16_t, bool>> expected = {
+        {1118, 0x9C, false}, {1140, 270, false}, {1143, 273, true}};
+    EXPECT_EQ(opened, expected);
+}
+
+}  // namespace
+}  // namespace tessel
