@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -7,86 +9,170 @@ namespace tessel::cli {
 
 namespace {
 
+constexpr int kExitUsageError = 2;
+constexpr std::size_t kHelpColumn = 26;  // where the descriptions of options start in help texts
+
+enum class Operands { None, OptionalProfile, OneFile, TwoSides };
+
 struct CommandInfo {
     std::string_view name;
-    std::size_t minArgs;
-    std::size_t maxArgs;
+    Operands operands;
+    bool usesKeyboard;  // takes --trace
+    bool writesFile;    // takes -o FILE
     bool takesJson;
-    std::string_view usage;
+    std::string_view operandHelp;  // what FILE (or A and B, or PROFILE) is
     std::string_view summary;
+    std::string_view details;
 };
 
-constexpr std::array<CommandInfo, 6> kCommands{{
-    {"info", 0, 0, false, "tesselctl [--simulate] info",
+constexpr std::array<CommandInfo, 9> kCommands{{
+    {"info", Operands::None, true, false, false, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate."},
-    {"profile", 0, 1, false, "tesselctl [--simulate] profile [0|1|2]",
+    {"profile", Operands::OptionalProfile, true, false, false, "0, 1 or 2: the profile to make active",
+     "Show or switch the active on-board profile",
      "Shows the active on-board profile, or makes profile 0, 1 or 2 the active one."},
-    {"backup", 1, 1, false, "tesselctl [--simulate] backup FILE",
+    {"backup", Operands::OneFile, true, false, false, "the configuration file to write (.fwc)",
+     "Save the keyboard's configuration into a .fwc file",
      "Saves the keyboard's whole configuration (keys of all profiles and macros) into FILE (.fwc)."},
-    {"restore", 1, 1, false, "tesselctl [--simulate] restore FILE",
-     "Checks FILE, then sends its keys of all three profiles and its macros to the keyboard. The profile cache\n"
-     "is updated when it exists. A file that fails the check changes nothing."},
-    {"check", 1, 1, false, "tesselctl check FILE",
+    {"restore", Operands::OneFile, true, false, false, "the configuration to send (.fwc or .json)",
+     "Send a configuration file (.fwc or .json) to the keyboard",
+     "Checks FILE (.fwc, or .json as export writes it), saves what the keyboard holds now into\n"
+     "$XDG_STATE_HOME/tessel/before-restore.fwc (the one before that becomes before-restore.fwc.1), then sends\n"
+     "the keys of all three profiles and the macros. The profile cache is updated when it exists. A file that\n"
+     "fails the check changes nothing; a restore that stops part-way names the saved file to restore."},
+    {"diff", Operands::TwoSides, true, false, false, "a configuration file (.fwc or .json), or keyboard",
+     "Compare two configurations, key by key",
+     "Compares A and B, each a file (.fwc or .json) or the word keyboard, and lists the keys and macros that\n"
+     "differ, by key name and in words. Exit status: 0 equal, 1 different, 2 when a side cannot be read or\n"
+     "the command is wrong."},
+    {"check", Operands::OneFile, false, false, false, "the configuration file to check (.fwc)",
+     "Tell whether a file is a well-formed configuration file",
      "Tells whether FILE is a well-formed configuration file: exit status 0 when it is, 1 with the reason\n"
      "when it is not."},
-    {"dump", 1, 1, true, "tesselctl dump FILE [--json]",
+    {"dump", Operands::OneFile, false, false, true, "the configuration file to list (.fwc)",
+     "List a configuration file",
      "Lists a configuration file: its header, every assigned key of each profile with its function, and every\n"
      "macro with its steps. --json prints the same as JSON (schema in docs/tesselctl-dump-schema.md)."},
+    {"export", Operands::OneFile, false, true, false, "the configuration file to read (.fwc)",
+     "Write a .fwc configuration as JSON",
+     "Writes the configuration in FILE (.fwc) to the -o file as JSON that can be read and edited (schema in\n"
+     "docs/tesselctl-config-schema.md; -o - writes it to standard output). import gives back the same .fwc\n"
+     "file byte for byte."},
+    {"import", Operands::OneFile, false, true, false, "the JSON file to read",
+     "Write a JSON configuration as a .fwc file",
+     "Checks every field of FILE (JSON as export writes it) and writes the configuration to the -o file\n"
+     "(.fwc). A faulty file is refused with one line naming the field and why, and nothing is written."},
 }};
 
-const CommandInfo* FindCommand(std::string_view name) {
-    for (const CommandInfo& info : kCommands) {
-        if (info.name == name) return &info;
+constexpr std::string_view kFooter =
+    "The environment variable TESSEL_PORTMUX names another request library to load.\n"
+    "Exit status: 0 done, 1 failed, 2 wrong usage (diff: 0 equal, 1 different, 2 trouble).\n"
+    "Run 'tesselctl COMMAND --help' for the help of one command.";
+
+// Where the parsed values go before they become Options.
+struct Parsed {
+    Options options;
+    std::string file;
+    std::string profile;
+    std::string sideA;
+    std::string sideB;
+};
+
+void AddOperands(CLI::App& command, const CommandInfo& info, Parsed& parsed) {
+    const std::string help(info.operandHelp);
+    switch (info.operands) {
+        case Operands::None: break;
+        case Operands::OptionalProfile: command.add_option("PROFILE", parsed.profile, help)->type_name(""); break;
+        case Operands::OneFile: command.add_option("FILE", parsed.file, help)->required()->type_name(""); break;
+        case Operands::TwoSides:
+            command.add_option("A", parsed.sideA, help)->required()->type_name("");
+            command.add_option("B", parsed.sideB, help)->required()->type_name("");
+            break;
     }
-    return nullptr;
+}
+
+void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
+    CLI::App* command = app.add_subcommand(std::string(info.name), std::string(info.summary));
+    command->fallthrough();  // --simulate may follow the command, as before
+    command->footer(std::string(info.details) + "\n");
+    AddOperands(*command, info, parsed);
+    if (info.usesKeyboard) {
+        command->add_flag("--simulate", parsed.options.simulate,
+                          "use the simulated keyboard instead of the attached one");
+        command
+            ->add_option("--trace", parsed.options.trace,
+                         "write each report sent to and received from the keyboard into FILE")
+            ->type_name("FILE");
+    }
+    if (info.writesFile) command->add_option("-o,--output", parsed.options.output, "the file to write")->required();
+    if (info.takesJson) command->add_flag("--json", parsed.options.json, "print JSON");
+}
+
+void MoveOperands(Parsed& parsed, const CommandInfo& info) {
+    std::vector<std::string>& args = parsed.options.arguments;
+    switch (info.operands) {
+        case Operands::None: break;
+        case Operands::OptionalProfile:
+            if (!parsed.profile.empty()) args.push_back(parsed.profile);
+            break;
+        case Operands::OneFile: args.push_back(parsed.file); break;
+        case Operands::TwoSides: args = {parsed.sideA, parsed.sideB}; break;
+    }
+}
+
+bool IsCommandName(const std::string& name) {
+    return std::any_of(kCommands.begin(), kCommands.end(), [&](const CommandInfo& c) { return c.name == name; });
+}
+
+// The wrong usage in one line.
+std::string UsageError(const CLI::App& app, const std::vector<std::string>& args, const CLI::ParseError& e) {
+    if (app.get_subcommands().empty()) {
+        for (const std::string& arg : args) {
+            if (!arg.empty() && arg[0] != '-' && !IsCommandName(arg)) return "unknown command " + arg;
+        }
+    }
+    return e.what();
+}
+
+// The help that shows the right usage: of the command given, else of the tool.
+std::string HelpCommand(const CLI::App& app) {
+    const auto parsed = app.get_subcommands();
+    return parsed.empty() ? "tesselctl --help" : "tesselctl " + parsed[0]->get_name() + " --help";
 }
 
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
-    Options options;
-    for (const std::string& arg : args) {
-        if (arg == "--simulate") {
-            options.simulate = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            return {std::nullopt, "unknown option " + arg};
-        } else if (options.command.empty()) {
-            options.command = arg;
-        } else {
-            options.arguments.push_back(arg);
-        }
-    }
-    if (options.help) return {options, {}};
-    if (options.command.empty()) return {std::nullopt, "no command given"};
-    const CommandInfo* info = FindCommand(options.command);
-    if (info == nullptr) return {std::nullopt, "unknown command " + options.command};
-    if (options.arguments.size() < info->minArgs || options.arguments.size() > info->maxArgs) {
-        return {std::nullopt, "usage: " + std::string(info->usage)};
-    }
-    if (options.json && !info->takesJson) return {std::nullopt, "--json is only for dump"};
-    return {options, {}};
-}
+    Parsed parsed;
+    CLI::App app("Configures the Tessel keyboard from the command line.", "tesselctl");
+    app.get_formatter()->column_width(kHelpColumn);
+    app.require_subcommand(1);
+    app.add_flag("--simulate", parsed.options.simulate, "use the simulated keyboard instead of the attached one");
+    app.footer(std::string(kFooter) + "\n");
+    for (const CommandInfo& info : kCommands) AddCommand(app, info, parsed);
 
-std::string HelpText(const std::string& command) {
-    if (const CommandInfo* info = FindCommand(command)) {
-        return "Usage: " + std::string(info->usage) + "\n\n" + std::string(info->summary) + "\n";
+    // CLI11 takes the arguments last to first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    ParseResult result;
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        result.out = app.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = kExitUsageError;
+        result.error = UsageError(app, args, e);
+        result.helpCommand = HelpCommand(app);
+        return result;
     }
-    std::string text =
-        "Usage: tesselctl [--simulate] COMMAND [ARGUMENTS]\n\n"
-        "Configures the Tessel keyboard from the command line.\n\nCommands:\n";
-    for (const CommandInfo& info : kCommands) text += "  " + std::string(info.usage) + "\n";
-    text +=
-        "\nOptions:\n"
-        "  --simulate  use the simulated keyboard instead of the attached one\n"
-        "  --help      show this help, or a command's help after the command\n"
-        "\nThe environment variable TESSEL_PORTMUX names another request library to load.\n"
-        "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
-    return text;
+    const std::string name = app.get_subcommands().at(0)->get_name();
+    for (const CommandInfo& info : kCommands) {
+        if (info.name == name) MoveOperands(parsed, info);
+    }
+    parsed.options.command = name;
+    result.options = parsed.options;
+    return result;
 }
 
 }  // namespace tessel::cli

@@ -1,18 +1,24 @@
-// tesselctl's commands. Each returns the exit status: 0 done, 1 failed (after one clear line on standard error).
+// tesselctl's commands. Each returns the exit status: 0 done, 1 failed (after one clear line on standard error);
+// diff returns 0 equal, 1 different, 2 trouble.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "abi/request_table.h"
 #include "base/text_source.h"
 #include "cli/cli_options.h"
 #include "cli/console_prompt.h"
+#include "device/report_transport.h"
 
 namespace tessel::cli {
 
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitDifferent = 1;  // diff: the two sides differ
+inline constexpr int kExitTrouble = 2;    // diff: a side could not be read
 
 struct CommandEnv {
     const Options& options;
@@ -22,6 +28,11 @@ struct CommandEnv {
     std::ostream& err;
     // A request library already in memory, used instead of loading one (nullptr: load it as the options say).
     const RequestLibrary* keyboardLibrary = nullptr;
+    // Sees every report to and from the keyboard (the --trace file); nullptr: nobody does.
+    ReportObserver* reportObserver = nullptr;
+    // tesselctl's folder for state ($XDG_STATE_HOME/tessel): where restore keeps the keyboard's configuration
+    // from before. Empty when there is none; restore then sends nothing.
+    std::filesystem::path stateFolder{};
 };
 
 // Commands that talk to the keyboard.
@@ -29,10 +40,13 @@ int RunInfo(CommandEnv& env);
 int RunProfile(CommandEnv& env);
 int RunBackup(CommandEnv& env);
 int RunRestore(CommandEnv& env);
+int RunDiff(CommandEnv& env);  // talks to the keyboard when a side is "keyboard"
 
 // Commands on files.
 int RunCheck(CommandEnv& env);
 int RunDump(CommandEnv& env);
+int RunExport(CommandEnv& env);
+int RunImport(CommandEnv& env);
 
 // Prints "tesselctl: message" on standard error and returns kExitFailed.
 int Fail(CommandEnv& env, const std::string& message);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "cli/json_writer.h"
+#include <nlohmann/json.hpp>
+
+#include "cli/json_layout.h"
 #include "config/key_codes.h"
 #include "config/key_functions.h"
 #include "config/utf16_text.h"
@@ -11,6 +13,8 @@
 namespace tessel::cli {
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr const char* kMissingText = "#Error";
 constexpr int kLastAssignableRecord = kGKeyRecordFirst + kGKeySlotCount - 1;  // 273
@@ -156,57 +160,41 @@ std::string ListingText(const ConfigListing& l, const std::string& fileName) {
 }
 
 std::string ListingJson(const ConfigListing& l, const std::string& fileName) {
-    JsonWriter w;
-    w.BeginObject();
-    w.String("schema", "tessel-dump");
-    w.Number("version", kDumpSchemaVersion);
-    w.String("file", fileName);
-    w.Number("fileSize", static_cast<int64_t>(l.fileSize));
-    w.BeginObject("header");
-    w.Number("formatA", l.header.formatA);
-    w.Number("formatB", l.header.formatB);
-    w.Number("totalSize", l.header.totalSize);
-    w.Number("keyRecordCount", l.header.keyRecordCount);
-    w.Number("macroCount", l.header.macroCount);
-    w.Number("stringAreaSize", l.header.stringAreaSize);
-    w.Number("flag", l.header.flag);
-    w.Number("checksum", l.header.checksum);
-    w.EndObject();
-    w.BeginArray("keys");
+    Json root;
+    root["schema"] = "tessel-dump";
+    root["version"] = kDumpSchemaVersion;
+    root["file"] = fileName;
+    root["fileSize"] = l.fileSize;
+    root["header"] = Json{{"formatA", l.header.formatA},
+                          {"formatB", l.header.formatB},
+                          {"totalSize", l.header.totalSize},
+                          {"keyRecordCount", l.header.keyRecordCount},
+                          {"macroCount", l.header.macroCount},
+                          {"stringAreaSize", l.header.stringAreaSize},
+                          {"flag", l.header.flag},
+                          {"checksum", l.header.checksum}};
+    Json keys = Json::array();
     for (const KeyAssignment& a : l.keys) {
-        w.BeginObject();
-        w.Number("block", a.block);
-        w.Number("record", a.record);
-        w.String("key", a.key);
-        w.String("kind", a.kind);
-        w.Number("kindCode", a.raw.kind);
-        w.Number("value", a.raw.value);
-        w.Number("aux", a.raw.aux);
-        w.String("detail", a.detail);
-        w.EndObject();
+        keys.push_back(Json{{"block", a.block},
+                            {"record", a.record},
+                            {"key", a.key},
+                            {"kind", a.kind},
+                            {"kindCode", a.raw.kind},
+                            {"value", a.raw.value},
+                            {"aux", a.raw.aux},
+                            {"detail", a.detail}});
     }
-    w.EndArray();
-    w.BeginArray("macros");
+    root["keys"] = std::move(keys);
+    Json macros = Json::array();
     for (const MacroListing& m : l.macros) {
-        w.BeginObject();
-        w.Number("id", m.id);
-        w.String("name", m.name);
-        w.Number("playCount", m.playCount);
-        w.BeginArray("steps");
+        Json steps = Json::array();
         for (const MacroStepListing& s : m.steps) {
-            w.BeginObject();
-            w.String("action", s.action);
-            w.Number("keyCode", s.keyCode);
-            w.String("key", s.key);
-            w.Number("delay", s.delay);
-            w.EndObject();
+            steps.push_back(Json{{"action", s.action}, {"keyCode", s.keyCode}, {"key", s.key}, {"delay", s.delay}});
         }
-        w.EndArray();
-        w.EndObject();
+        macros.push_back(Json{{"id", m.id}, {"name", m.name}, {"playCount", m.playCount}, {"steps", std::move(steps)}});
     }
-    w.EndArray();
-    w.EndObject();
-    return w.Text();
+    root["macros"] = std::move(macros);
+    return LayoutJson(root);
 }
 
 }  // namespace tessel::cli

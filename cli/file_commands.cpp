@@ -1,40 +1,36 @@
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <vector>
 
+#include "base/safe_file_write.h"
 #include "cli/commands.h"
+#include "cli/config_json.h"
 #include "cli/config_listing.h"
+#include "cli/config_source.h"
 #include "config/image_file.h"
 
 namespace tessel::cli {
 
 namespace {
 
-// Why a file that CheckImageFile refused without a message is not usable, in the user's words.
-std::string SilentRefusalReason(const std::filesystem::path& path, int result) {
-    const std::string name = path.string();
-    if (result == kImageFileCannotOpen) return name + " cannot be opened.";
-    if (result == kImageFileOutOfMemory) return "There is not enough memory to read " + name + ".";
+constexpr const char* kStandardOutput = "-";  // -o - : write to standard output
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return name + " does not exist.";
-    if (!std::filesystem::is_regular_file(path, error)) return name + " is not a file.";
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size < kImageSize) {
-        return name + " is too short to be a configuration file (" + std::to_string(size) + " bytes).";
-    }
-    if (!error && size > kMaxImageFileSize) return name + " is too large to be a configuration file.";
-    return name + " is not a valid configuration file.";
+    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// Runs the restore-time test; on refusal makes sure the user got exactly one line saying why.
-bool CheckUsable(CommandEnv& env, const std::filesystem::path& path) {
-    const bool spokeBefore = env.prompt.Spoke();
-    const int result = CheckImageFile(path, env.prompt, env.texts);
-    if (result == kImageFileWellFormed) return true;
-    if (env.prompt.Spoke() == spokeBefore) Fail(env, SilentRefusalReason(path, result));
-    return false;
+// Writes content to the -o file (replacing it only once fully written), or to standard output for "-".
+int WriteOutput(CommandEnv& env, const std::filesystem::path& input, std::string_view content) {
+    const std::string& output = env.options.output;
+    if (output == kStandardOutput) {
+        env.out << content;
+        return kExitDone;
+    }
+    if (SameFile(input, output)) return Fail(env, output + " is the file being read; write to another file.");
+    if (!ReplaceFileContent(output, content)) return Fail(env, output + " could not be written.");
+    env.out << "Wrote " << output << '\n';
+    return kExitDone;
 }
 
 }  // namespace
@@ -49,15 +45,39 @@ int RunCheck(CommandEnv& env) {
 int RunDump(CommandEnv& env) {
     const std::filesystem::path path = env.options.arguments[0];
     if (!CheckUsable(env, path)) return kExitFailed;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(env, path, kMaxImageFileSize);
+    if (!bytes) return kExitFailed;
     ConfigurationSet set;
-    if (in.bad() || LoadImageBytes(set, bytes) != 1) {
-        return Fail(env, path.string() + " could not be read.");
-    }
-    const ConfigListing listing = ListConfiguration(set, bytes.size(), env.texts);
+    if (LoadImageBytes(set, *bytes) != 1) return Fail(env, path.string() + " could not be read.");
+    const ConfigListing listing = ListConfiguration(set, bytes->size(), env.texts);
     env.out << (env.options.json ? ListingJson(listing, path.string()) : ListingText(listing, path.string()));
     return kExitDone;
+}
+
+int RunExport(CommandEnv& env) {
+    const std::filesystem::path input = env.options.arguments[0];
+    if (!CheckUsable(env, input)) return kExitFailed;
+    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(env, input, kMaxImageFileSize);
+    if (!bytes) return kExitFailed;
+    std::string json;
+    std::string error;
+    if (!ExportConfiguration(*bytes, json, error)) {
+        return Fail(env, input.string() + " cannot be exported without loss: " + error + ".");
+    }
+    return WriteOutput(env, input, json);
+}
+
+int RunImport(CommandEnv& env) {
+    const std::filesystem::path input = env.options.arguments[0];
+    const std::optional<std::vector<uint8_t>> text = ReadWholeFile(env, input, kMaxConfigJsonSize);
+    if (!text) return kExitFailed;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ImportConfiguration(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), bytes,
+                             error)) {
+        return Fail(env, input.string() + ": " + error);
+    }
+    return WriteOutput(env, input, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 int Fail(CommandEnv& env, const std::string& message) {

@@ -4,8 +4,12 @@
 #include <ostream>
 
 #include "base/app_paths.h"
+#include "base/safe_file_write.h"
+#include "cli/command_keyboard.h"
 #include "cli/commands.h"
-#include "cli/keyboard_session.h"
+#include "cli/config_source.h"
+#include "cli/restore_safety.h"
+#include "cli/temporary_file.h"
 #include "config/active_profile.h"
 #include "config/image_file.h"
 #include "device/command_set.h"
@@ -17,21 +21,6 @@
 namespace tessel::cli {
 
 namespace {
-
-std::unique_ptr<KeyboardSession> Connect(CommandEnv& env) {
-    std::string error;
-    auto session = KeyboardSession::Open(env.options.simulate, env.keyboardLibrary, env.texts, error);
-    if (!session) Fail(env, error);
-    return session;
-}
-
-// The keyboard's default key matrix, or nothing after one line saying it could not be read. Commands that
-// translate key blocks stop there, before they send anything or make any file.
-std::optional<KeyMatrix> RequireDefaultMatrix(CommandEnv& env, KeyboardSession& session) {
-    std::optional<KeyMatrix> matrix = session.DefaultMatrix();
-    if (!matrix) Fail(env, env.texts.Text("MAIN_DEFAULT_MATRIX_NEEDED"));
-    return matrix;
-}
 
 std::string ColourText(Colour c) {
     char buffer[8];
@@ -67,7 +56,7 @@ std::filesystem::path ProfileCachePath() {
 }  // namespace
 
 int RunInfo(CommandEnv& env) {
-    auto session = Connect(env);
+    auto session = ConnectKeyboard(env);
     if (!session) return kExitFailed;
     std::array<uint8_t, kSettingsSize> settings{};
     if (ReadSettings(session->Link(), settings) != kResultDone) return Fail(env, "The keyboard did not answer.");
@@ -104,7 +93,7 @@ int RunProfile(CommandEnv& env) {
         }
         wanted = arg[0] - '0';
     }
-    auto session = Connect(env);
+    auto session = ConnectKeyboard(env);
     if (!session) return kExitFailed;
     if (wanted >= 0) {
         SetActiveProfile(session->Link(), session->App(), wanted);
@@ -119,7 +108,7 @@ int RunProfile(CommandEnv& env) {
 }
 
 int RunBackup(CommandEnv& env) {
-    auto session = Connect(env);
+    auto session = ConnectKeyboard(env);
     if (!session) return kExitFailed;
     const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
     if (!matrix) return kExitFailed;
@@ -133,20 +122,44 @@ int RunBackup(CommandEnv& env) {
 }
 
 int RunRestore(CommandEnv& env) {
-    auto session = Connect(env);
+    const std::string& file = env.options.arguments[0];
+    // Read now: the file may be the copy that saving the keyboard's configuration is about to move away.
+    const std::optional<std::vector<uint8_t>> bytes = ReadConfigurationFile(env, file);
+    if (!bytes) return kExitFailed;
+    auto session = ConnectKeyboard(env);
     if (!session) return kExitFailed;
     const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
     if (!matrix) return kExitFailed;
-    const std::string& file = env.options.arguments[0];
+    if (env.stateFolder.empty()) {
+        return Fail(env,
+                    "There is no folder to keep the keyboard's configuration in before the restore (set HOME or "
+                    "XDG_STATE_HOME), so nothing was sent.");
+    }
+    KeyboardReadContext readContext{session->Link(), session->App(), *matrix, env.texts};
+    std::string error;
+    const std::filesystem::path before = SaveBeforeRestore(readContext, env.stateFolder, error);
+    if (before.empty()) return Fail(env, error);
+
+    const TemporaryFile copy("restore", ".fwc");
+    const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (copy.Path().empty() || !ReplaceFileContent(copy.Path(), content)) {
+        return Fail(env, "A temporary copy of " + file + " could not be written, so nothing was sent.");
+    }
     ConfigSets sets;
     CreateDefaultImage(sets);
     DownloadContext context{session->Link(), session->App(), *matrix, env.prompt, env.texts};
-    switch (RestoreConfiguration(sets, context, file, ProfileCachePath())) {
-        case RestoreResult::Restored: env.out << "Restored " << file << " to the keyboard.\n"; return kExitDone;
-        case RestoreResult::Refused: return kExitFailed;  // the reason was shown
+    switch (RestoreConfiguration(sets, context, copy.Path(), ProfileCachePath())) {
+        case RestoreResult::Restored:
+            env.out << "Restored " << file << " to the keyboard. What it held before is saved in " << before.string()
+                    << ".\n";
+            return kExitDone;
+        case RestoreResult::Refused: return kExitFailed;  // nothing was sent, and the reason was shown
         case RestoreResult::NotSent: break;
     }
-    return Fail(env, "The configuration in " + file + " could not be sent to the keyboard.");
+    return Fail(env, "The restore of " + file +
+                         " did not complete, so the keyboard may hold only part of it. What it "
+                         "held before is saved in " +
+                         before.string() + "; 'tesselctl restore " + before.string() + "' puts it back.");
 }
 
 }  // namespace tessel::cli

@@ -19,13 +19,15 @@ KeyboardSession::KeyboardSession(const RequestLibrary& library)
     : link_(library), dispatcher_(link_, events_, nullptr) {}
 
 std::unique_ptr<KeyboardSession> KeyboardSession::Open(bool simulate, const RequestLibrary* inProcess,
-                                                       const TextSource& texts, std::string& error) {
+                                                       const TextSource& texts, ReportObserver* observer,
+                                                       std::string& error) {
     LibraryBinding binding = BindLibrary(simulate, inProcess);
     if (!binding.library) {
         error = binding.error;
         return nullptr;
     }
     auto session = std::make_unique<KeyboardSession>(*binding.library);
+    session->link_.SetObserver(observer);
     session->dispatcher_.RegisterReads();
     session->deviceCount_ = QueryDeviceCount(session->link_);
     if (session->deviceCount_ <= 0) {

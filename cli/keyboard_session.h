@@ -17,10 +17,11 @@ namespace tessel::cli {
 
 class KeyboardSession {
 public:
-    // Loads the library (or binds inProcess when given, a library already in memory) and connects. nullptr with
-    // error set (one line) when the library cannot be used or no keyboard is present.
+    // Loads the library (or binds inProcess when given, a library already in memory) and connects; observer
+    // (when not nullptr) sees every report from the first on. nullptr with error set (one line) when the library
+    // cannot be used or no keyboard is present.
     static std::unique_ptr<KeyboardSession> Open(bool simulate, const RequestLibrary* inProcess,
-                                                 const TextSource& texts, std::string& error);
+                                                 const TextSource& texts, ReportObserver* observer, std::string& error);
 
     DeviceLink& Link() { return link_; }
     AppContext& App() { return app_; }

@@ -1,6 +1,11 @@
 // tesselctl: the keyboard's configuration from the command line.
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/file_settings_store.h"
@@ -8,24 +13,58 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
-#include "device/request_library.h"
+#include "cli/report_trace.h"
+#include "cli/restore_safety.h"
 
 using namespace tessel::cli;
 
 namespace {
 
-int Run(const Options& options) {
+struct CommandEntry {
+    std::string_view name;
+    int (*run)(CommandEnv&);
+};
+
+constexpr std::array<CommandEntry, 9> kCommandTable{{
+    {"info", RunInfo},
+    {"profile", RunProfile},
+    {"backup", RunBackup},
+    {"restore", RunRestore},
+    {"diff", RunDiff},
+    {"check", RunCheck},
+    {"dump", RunDump},
+    {"export", RunExport},
+    {"import", RunImport},
+}};
+
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line = "tesselctl";
+    for (const std::string& arg : args) line += " " + arg;
+    return line;
+}
+
+int Run(const Options& options, const std::vector<std::string>& args) {
     tessel::FileSettingsStore settings(tessel::DefaultSettingsFilePath());
     CliTexts texts(settings, tessel::ProgramDirectory());
     ConsolePrompt prompt(std::cerr);
     CommandEnv env{options, prompt, texts, std::cout, std::cerr};
-    const std::string& c = options.command;
-    if (c == "info") return RunInfo(env);
-    if (c == "profile") return RunProfile(env);
-    if (c == "backup") return RunBackup(env);
-    if (c == "restore") return RunRestore(env);
-    if (c == "check") return RunCheck(env);
-    return RunDump(env);
+    env.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+
+    std::ofstream traceFile;
+    std::unique_ptr<ReportTrace> trace;
+    if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::out | std::ios::trunc);
+        if (!traceFile) {
+            Fail(env, "The trace file " + options.trace + " cannot be written.");
+            return options.command == "diff" ? kExitTrouble : kExitFailed;
+        }
+        trace = std::make_unique<ReportTrace>(traceFile, CommandLine(args));
+        env.reportObserver = trace.get();
+    }
+    for (const CommandEntry& entry : kCommandTable) {
+        if (entry.name == options.command) return entry.run(env);
+    }
+    return kExitUsage;
 }
 
 }  // namespace
@@ -34,12 +73,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseOptions(args);
     if (!parsed.options) {
-        std::cerr << "tesselctl: " << parsed.error << "\nTry 'tesselctl --help'.\n";
-        return kExitUsage;
+        std::cout << parsed.out;
+        if (!parsed.error.empty())
+            std::cerr << "tesselctl: " << parsed.error << "\nTry '" << parsed.helpCommand << "'.\n";
+        return parsed.exitCode;
     }
-    if (parsed.options->help) {
-        std::cout << HelpText(parsed.options->command);
-        return kExitDone;
-    }
-    return Run(*parsed.options);
+    return Run(*parsed.options, args);
 }

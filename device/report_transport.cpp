@@ -55,7 +55,21 @@ namespace {
 int WriteReport(DeviceLink& link, const Report& report) {
     const Selector& selector = link.CommandInterface();
     const uint32_t check = ComputeCheckValue(selector, 0, 0, report);
-    return link.Library().RequestWriteOne(selector.data(), 0, 0, report.data(), kReportSize, check, nullptr);
+    const int result =
+        link.Library().RequestWriteOne(selector.data(), 0, 0, report.data(), kReportSize, check, nullptr);
+    if (ReportObserver* observer = link.Observer()) observer->ReportSent(report, result);
+    return result;
+}
+
+void TellReply(DeviceLink& link, uint8_t command, bool arrived, const uint8_t* reply, std::size_t copied) {
+    ReportObserver* observer = link.Observer();
+    if (observer == nullptr) return;
+    if (!arrived) {
+        observer->ReplyMissed(command, link.Timings().replyWait);
+    } else {
+        observer->ReplyTaken(command,
+                             reply != nullptr ? std::span<const uint8_t>(reply, copied) : std::span<const uint8_t>());
+    }
 }
 
 bool IsFailureStatus(uint8_t status) { return status == kStatusFailFF || status == kStatusFailFE; }
@@ -103,6 +117,7 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
         const bool arrived = link.WaitForReply() == DeviceLink::WaitOutcome::Signalled;
         link.DisarmReply();  // from here on no reply is copied into the buffer while it is read
         const std::size_t copied = link.CopiedLength();
+        TellReply(link, report[kReportCommandOffset], arrived, reply, copied);
         // A reply to another command counts as no reply at all.
         const bool matches =
             arrived && copied > kReportCommandOffset && reply[kReportCommandOffset] == report[kReportCommandOffset];

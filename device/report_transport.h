@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,20 @@
 #include "device/request_library.h"
 
 namespace tessel {
+
+// Watches the reports a link sends and the replies its exchanges take, for a trace of the conversation with the
+// keyboard. Called on the thread that sends, with no lock of the link held; it must not use the link itself.
+class ReportObserver {
+public:
+    virtual ~ReportObserver() = default;
+    // A report handed to the library, with the library's result (1 accepted, 0 or less refused).
+    virtual void ReportSent(std::span<const uint8_t, kReportSize> report, int result) = 0;
+    // The reply an exchange took after sending a report with this command byte: its bytes, empty when the
+    // caller keeps no reply buffer. It may carry another command byte (the exchange then tries again).
+    virtual void ReplyTaken(uint8_t command, std::span<const uint8_t> reply) = 0;
+    // No reply came within the wait.
+    virtual void ReplyMissed(uint8_t command, std::chrono::milliseconds waited) = 0;
+};
 
 // One bound request library and the program's reply slot. Exchanges from several threads share it; the slot
 // is held by one exchange at a time, from its first report until it returns.
@@ -30,6 +45,11 @@ public:
     // True while an exchange waits for its reply; the dispatcher drops command replies otherwise.
     bool ReplyAwaited() const;
 
+    // Shows every report and reply to observer from now on (nullptr: to nobody, the default). Set it before
+    // the link is used, not while exchanges run.
+    void SetObserver(ReportObserver* observer) { observer_ = observer; }
+    ReportObserver* Observer() const { return observer_; }
+
 private:
     friend int ExchangeCommand(DeviceLink&, std::span<const uint8_t>, uint8_t*, std::size_t, std::size_t*);
     friend void DeliverReply(DeviceLink&, uint32_t, const uint8_t*);
@@ -45,6 +65,7 @@ private:
     RequestLibrary library_;
     TransportTimings timings_;
     Selector commandSelector_;
+    ReportObserver* observer_ = nullptr;
 
     // The reply slot's owner: one exchange at a time, from its first report until it returns.
     std::mutex slotMutex_;

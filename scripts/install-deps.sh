@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsimpleini-dev libhidapi-dev
+  libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev

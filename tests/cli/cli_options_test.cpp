@@ -5,7 +5,7 @@
 namespace tessel::cli {
 namespace {
 
-TEST(ParseOptions, AcceptsEachCommandWithItsArguments) {
+TEST(ParseOptions, AcceptsEachCommandWithItsOperandsAndRefusesWrongUsage) {
     struct Case {
         std::vector<std::string> args;
         bool ok;
@@ -21,32 +21,80 @@ TEST(ParseOptions, AcceptsEachCommandWithItsArguments) {
         {{"backup", "a.fwc"}, true},
         {{"dump", "a.fwc", "--json"}, true},
         {{"check", "a.fwc", "--json"}, false},
+        {{"diff", "a.fwc", "keyboard"}, true},
+        {{"diff", "a.fwc"}, false},
+        {{"diff", "a", "b", "c"}, false},
+        {{"export", "a.fwc"}, false},  // -o is required
+        {{"export", "a.fwc", "-o", "a.json"}, true},
+        {{"import", "a.json", "--output", "a.fwc"}, true},
+        {{"info", "--trace", "t.txt"}, true},
+        {{"restore", "a.json", "--trace=t.txt"}, true},
+        {{"check", "a.fwc", "--trace", "t.txt"}, false},  // only keyboard commands trace
+        {{"info", "--trace"}, false},
         {{"frobnicate"}, false},
         {{}, false},
         {{"--verbose", "info"}, false},
-        {{"--help"}, true},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseOptions(c.args);
         EXPECT_EQ(r.options.has_value(), c.ok) << ::testing::PrintToString(c.args) << " " << r.error;
         if (!c.ok) {
-            EXPECT_FALSE(r.error.empty());
+            EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(c.args);
+            EXPECT_FALSE(r.error.empty()) << ::testing::PrintToString(c.args);
+            EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
         }
     }
-    const ParseResult r = ParseOptions({"--simulate", "dump", "x.fwc", "--json"});
+}
+
+TEST(ParseOptions, OperandsAndOptionsReachTheCommand) {
+    ParseResult r = ParseOptions({"--simulate", "dump", "x.fwc", "--json"});
     ASSERT_TRUE(r.options);
     EXPECT_TRUE(r.options->simulate);
     EXPECT_TRUE(r.options->json);
     EXPECT_EQ(r.options->command, "dump");
     EXPECT_EQ(r.options->arguments, std::vector<std::string>{"x.fwc"});
+
+    r = ParseOptions({"diff", "keyboard", "b.json", "--trace", "t.txt"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->arguments, (std::vector<std::string>{"keyboard", "b.json"}));
+    EXPECT_EQ(r.options->trace, "t.txt");
+
+    r = ParseOptions({"import", "a.json", "-o", "a.fwc"});
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->output, "a.fwc");
+    EXPECT_TRUE(r.options->trace.empty());
+
+    r = ParseOptions({"profile"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->arguments.empty());
 }
 
-TEST(HelpText, NamesEveryCommandAndEachCommandsUsage) {
-    const std::string all = HelpText("");
-    for (const char* c : {"info", "profile", "backup", "restore", "check", "dump"}) {
-        EXPECT_NE(all.find(c), std::string::npos) << c;
+TEST(ParseOptions, HelpOfTheToolAndOfEachCommand) {
+    const ParseResult all = ParseOptions({"--help"});
+    EXPECT_FALSE(all.options);
+    EXPECT_EQ(all.exitCode, 0);
+    for (const char* c : {"info", "profile", "backup", "restore", "diff", "check", "dump", "export", "import"}) {
+        EXPECT_NE(all.out.find(c), std::string::npos) << c;
     }
-    EXPECT_NE(HelpText("restore").find("Usage: tesselctl [--simulate] restore FILE"), std::string::npos);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {{"restore", "--help"}, {"tesselctl restore", "FILE", "--trace", "before-restore.fwc"}},
+        {{"export", "-h"}, {"tesselctl export", "-o", "byte for byte"}},
+        {{"--simulate", "diff", "--help"}, {"tesselctl diff", "keyboard", "0 equal, 1 different"}},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseOptions(c.args);
+        EXPECT_FALSE(r.options);
+        EXPECT_EQ(r.exitCode, 0);
+        for (const std::string& m : c.mentions) {
+            EXPECT_NE(r.out.find(m), std::string::npos) << ::testing::PrintToString(c.args) << " lacks " << m << ":\n"
+                                                        << r.out;
+        }
+        EXPECT_EQ(r.out.find("tesselctl dump"), std::string::npos) << "another command's help: " << r.out;
+    }
 }
 
 }  // namespace

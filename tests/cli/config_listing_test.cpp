@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/json_writer.h"
 #include "config/configuration_image.h"
 #include "config/utf16_text.h"
 
@@ -13,12 +12,6 @@ class NoTexts : public TextSource {
 public:
     std::string Lookup(TextSection, std::string_view) const override { return "#Error"; }
 };
-
-TEST(JsonQuote, EscapesWhatJsonRequires) {
-    EXPECT_EQ(JsonQuote("plain"), "\"plain\"");
-    EXPECT_EQ(JsonQuote("a\"b\\c\nd\te"), "\"a\\\"b\\\\c\\nd\\te\"");
-    EXPECT_EQ(JsonQuote(std::string("\x01", 1)), "\"\\u0001\"");
-}
 
 TEST(ConfigListing, DescribesEachKindAndNamesKeysByCodeWithoutALanguageFile) {
     ConfigurationSet set;
