@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libsimpleini-dev libhidapi-dev
+  libsimpleini-dev libhidapi-dev libudev-dev
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool
   fonts-dejavu-core fonts-noto-cjk

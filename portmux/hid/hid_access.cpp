@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace tessel::hid {
@@ -87,6 +88,16 @@ void TraceLevelFromEnvironment() {
 void TraceDeviceError(const char* what, hid_device* handle) {
     std::lock_guard lock(HidapiLock());
     TraceLocked(what, handle, nullptr);
+}
+
+void Trace(const char* what, const char* detail) {
+    if (traceLevel.load() <= 0) return;
+    std::fprintf(stderr, "portmux: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
+}
+
+void TraceSystemError(const char* what, const std::string& subject, int error) {
+    if (traceLevel.load() <= 0) return;
+    std::fprintf(stderr, "portmux: %s %s: %s\n", what, subject.c_str(), std::strerror(error));
 }
 
 }  // namespace tessel::hid

@@ -1,6 +1,6 @@
-// Every hidapi call the library makes, except reads. hidapi keeps one process-wide error string that
-// enumerating and opening replace, so these calls never overlap: each takes the one hidapi lock. A read runs
-// outside the lock on a handle that only its own thread uses.
+// Every hidapi call the library makes, and its failure traces. hidapi keeps one process-wide error string that
+// enumerating and opening replace, so these calls never overlap: each takes the one hidapi lock. Reads do not go
+// through hidapi: each read thread reads its interface's node itself (input_node.h).
 #pragma once
 
 #include <hidapi.h>
@@ -33,5 +33,9 @@ int WriteFeatureReport(hid_device* handle, const uint8_t* data, std::size_t leng
 int SetTraceLevel(int level);  // returns the previous level
 void TraceLevelFromEnvironment();
 void TraceDeviceError(const char* what, hid_device* handle);
+// A failure outside hidapi: what, then detail when given.
+void Trace(const char* what, const char* detail);
+// A failed system call on subject (a path), with the system's words for error.
+void TraceSystemError(const char* what, const std::string& subject, int error);
 
 }  // namespace tessel::hid

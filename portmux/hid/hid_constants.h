@@ -7,15 +7,21 @@
 
 namespace tessel::hid {
 
-// How often the presence monitor counts the keyboards while reads exist. Arrivals and removals reach the
-// reads within this plus one read time-out.
+// How often the presence monitor counts the keyboards while reads exist, on systems where it cannot follow
+// udev's device events (no netlink socket, as in some sandboxes). With the events it counts only when told.
 inline constexpr std::chrono::milliseconds kPresencePoll{250};
 
-// A read thread waits this long for an input report before it looks for cancellation and presence news.
-inline constexpr int kReadTimeoutMs = 50;
-
-// Pause before a read thread tries again to open its interface after a failed open or a failed read.
+// While a keyboard is counted but its interface cannot be opened (its node not there yet, or no permission), a
+// read tries again after this pause, doubling it after each failure up to kReopenPauseLimit. Every presence
+// event makes it try at once.
 inline constexpr std::chrono::milliseconds kReopenPause{500};
+inline constexpr std::chrono::milliseconds kReopenPauseLimit{60000};
+
+// The subsystem of the device nodes reads open, whose udev events the presence monitor follows.
+inline constexpr const char* kHidrawSubsystem = "hidraw";
+
+// Present while the udev daemon runs; without it the monitor takes the kernel's own device events.
+inline constexpr const char* kUdevControlPath = "/run/udev/control";
 
 // At process exit, how long callbacks already running may take before the exit goes on without them.
 inline constexpr std::chrono::milliseconds kExitGrace{300};

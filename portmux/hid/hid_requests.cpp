@@ -57,8 +57,8 @@ int Init(int) {
         TraceLevelFromEnvironment();
         std::atexit(CloseGateAtExit);
     });
-    State();
-    return StartHidapi() ? 1 : 0;
+    const bool monitorReady = State().monitor.Ready();
+    return monitorReady && StartHidapi() ? 1 : 0;
 }
 
 int RequestGetDeviceCount(const void* selector, uint32_t, uint32_t, uint32_t check, uint32_t*) {
@@ -79,8 +79,9 @@ int RequestAsyncRead(const void* selector, PortmuxCallback cb, uint32_t tag, uin
     // Counts are reported as changes from the number present now. The interface is opened here so that every
     // report sent after this call returns reaches the read.
     const auto present = static_cast<uint32_t>(MatchingPaths(filter).size());
-    hid_device* opened = present > 0 ? OpenReadInterface(filter) : nullptr;
     auto read = std::make_shared<ReadRequest>(state.registry.NextId(), filter, cb, tag, present);
+    if (!read->Ready()) return 0;
+    const int opened = present > 0 ? OpenReadNode(filter) : -1;
     state.registry.AddRead(read);
     state.monitor.Watch(read);
     StoreId(idSlot, read->Id());
@@ -101,7 +102,10 @@ int RequestStatusWrite(const void* selector, PortmuxCallback cb, uint32_t tag, c
 
 int DeleteRequestFromUnitId(uint32_t id) {
     if (id == 0) return 0;
-    return State().registry.Remove(id) ? 1 : 0;
+    LibraryState& state = State();
+    if (!state.registry.Remove(id)) return 0;
+    state.monitor.Nudge();
+    return 1;
 }
 
 int Debug(int level) { return SetTraceLevel(level); }
@@ -109,6 +113,7 @@ int Debug(int level) { return SetTraceLevel(level); }
 int End() {
     LibraryState& state = State();
     state.registry.RemoveAll();
+    state.monitor.Nudge();
     state.writer.CloseAll();
     return ThreadGate::Instance().WaitForThreads(kEndWait) ? 1 : 0;
 }

@@ -7,9 +7,11 @@ ReadRequest::ReadRequest(uint32_t id, const InterfaceFilter& filter, PortmuxCall
     : id_(id), filter_(filter), callback_(callback), tag_(tag), lastCount_(presentCount) {}
 
 void ReadRequest::Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    wake_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    wake_.Signal();
 }
 
 bool ReadRequest::Cancelled() {
@@ -18,16 +20,27 @@ bool ReadRequest::Cancelled() {
 }
 
 void ReadRequest::ReportCount(uint32_t count) {
-    std::lock_guard lock(mutex_);
-    if (count == lastCount_) return;
-    lastCount_ = count;
-    counts_.push_back(count);
-    wake_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        if (count != lastCount_) {
+            lastCount_ = count;
+            counts_.push_back(count);
+        }
+    }
+    wake_.Signal();
 }
 
 uint32_t ReadRequest::LastCount() {
     std::lock_guard lock(mutex_);
     return lastCount_;
+}
+
+std::deque<uint32_t> ReadRequest::TakeCounts() {
+    wake_.Clear();
+    std::lock_guard lock(mutex_);
+    std::deque<uint32_t> taken;
+    taken.swap(counts_);
+    return taken;
 }
 
 }  // namespace tessel::hid

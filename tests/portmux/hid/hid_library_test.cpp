@@ -24,8 +24,10 @@ namespace {
 namespace dbl = test::hidapi_double;
 using namespace std::chrono_literals;
 
-// Long enough for a presence poll and a read time-out many times over on a loaded machine.
+// Long enough for the library's threads to wake and answer many times over on a loaded machine.
 constexpr auto kPatience = 3s;
+// A keyboard plugged in while reads run is reported within this.
+constexpr auto kArrivalPatience = 1s;
 
 struct Seen {
     uint32_t kind;
@@ -259,7 +261,19 @@ TEST_F(HidLibraryTest, DeliversConsumerReportsWithTheirUsageCodeOnAThreadOfTheir
     EXPECT_NE(reply->thread, code->thread);
 }
 
-TEST_F(HidLibraryTest, ReportsArrivalAndRemovalToEveryReadWithTheNewCount) {
+// Where the library learns of keyboards that come and go: udev's device events, or its timer where a system
+// gives it no netlink socket.
+struct PresenceSource {
+    const char* name;
+    bool deviceEvents;
+};
+
+void PrintTo(const PresenceSource& source, std::ostream* out) { *out << source.name; }
+
+class HidPresenceTest : public HidLibraryTest, public ::testing::WithParamInterface<PresenceSource> {};
+
+TEST_P(HidPresenceTest, ReportsArrivalAndRemovalToEveryReadWithTheNewCount) {
+    dbl::SetDeviceEventsAvailable(GetParam().deviceEvents);
     uint32_t id = 0;
     ASSERT_EQ(StartRead(ConsumerSelector(), kTagConsumer, &id), 1);
     ASSERT_EQ(StartRead(CommandSelector(), kTagCommand, &id), 1);
@@ -268,23 +282,25 @@ TEST_F(HidLibraryTest, ReportsArrivalAndRemovalToEveryReadWithTheNewCount) {
     ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagCommand, 0)));
     ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagConsumer, 0)));
     dbl::SetPlugged(0, true);
-    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagCommand, 1)));
-    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagConsumer, 1)));
+    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagCommand, 1), 0, kArrivalPatience));
+    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagConsumer, 1), 0, kArrivalPatience));
     dbl::SetPlugged(1, true);
-    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagCommand, 2)));
+    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagCommand, 2), 0, kArrivalPatience));
+    ASSERT_TRUE(Notifications().WaitFor(CountTagged(kTagConsumer, 2), 0, kArrivalPatience));
 
-    // No notification for the count the read started with: the first one of each read is the removal.
-    std::vector<uint32_t> firstCounts;
-    for (uint32_t tag : {kTagCommand, kTagConsumer}) {
+    // One notification for each change, in order, and none for the count the read started with.
+    for (const auto& [tag, name] : {std::pair{kTagCommand, "command read"}, std::pair{kTagConsumer, "consumer read"}}) {
+        std::vector<uint32_t> counts;
         for (const auto& s : Notifications().All()) {
-            if (s.kind == 0 && s.tag == tag) {
-                firstCounts.push_back(s.value);
-                break;
-            }
+            if (s.kind == 0 && s.tag == tag) counts.push_back(s.value);
         }
+        EXPECT_EQ(counts, (std::vector<uint32_t>{0, 1, 2})) << name;
     }
-    EXPECT_EQ(firstCounts, (std::vector<uint32_t>{0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, HidPresenceTest,
+                         ::testing::Values(PresenceSource{"udev_events", true}, PresenceSource{"timer", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HidLibraryTest, AVanishedKeyboardGetsResultZeroAndIsReachedAgainWhenBack) {
     const Report request = TestCommandReport();
@@ -319,6 +335,43 @@ TEST_F(HidLibraryTest, AReadOutlivesTheKeyboardAndServesItAgainWhenBack) {
         reply = Notifications().WaitFor(ReportTagged(kTagCommand), before, 150ms);
     }
     EXPECT_TRUE(reply);
+}
+
+// Sends consumer codes, as a keyboard would while its user presses keys, until one reaches the consumer read.
+std::optional<Seen> SendCodesUntilOneArrives(uint16_t usage) {
+    std::optional<Seen> code;
+    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+        const std::size_t before = Notifications().Size();
+        dbl::SendConsumerCode(usage);
+        code = Notifications().WaitFor(ReportTagged(kTagConsumer), before, 150ms);
+    }
+    return code;
+}
+
+TEST_F(HidLibraryTest, AReplugWhileTheReadWaitsIsServedOnTheNewNode) {
+    uint32_t id = 0;
+    ASSERT_EQ(StartRead(ConsumerSelector(), kTagConsumer, &id), 1);
+    // Out and in again at once: the count may never be seen to change, but the node the read waits on is dead.
+    dbl::SetPlugged(0, false);
+    dbl::SetPlugged(0, true);
+
+    const auto code = SendCodesUntilOneArrives(0x0401);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->usage, 0x0401);
+    EXPECT_EQ(dbl::OpenInputNodes(dbl::Role::Consumer), 1);  // the dead node was given back
+}
+
+TEST_F(HidLibraryTest, AReadWhoseNodeCannotBeOpenedYetTriesAgain) {
+    // The keyboard is there but its node not yet readable, as before udev has set its permissions.
+    dbl::RefuseInputNodes(true);
+    uint32_t id = 0;
+    ASSERT_EQ(StartRead(ConsumerSelector(), kTagConsumer, &id), 1);
+    EXPECT_EQ(dbl::OpenInputNodes(dbl::Role::Consumer), 0);
+    dbl::RefuseInputNodes(false);
+
+    const auto code = SendCodesUntilOneArrives(0x02FF);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->usage, 0x02FF);
 }
 
 TEST_F(HidLibraryTest, DeletingAReadEndsItAndLeavesTheOthers) {
