@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
@@ -155,6 +156,8 @@ std::string TesselApp::InitialiseMainWindow() {
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.releaseInstanceResources = [this] { ReleaseInstanceResources(); };
     services.openWithoutTray = !commandLine_.start;
+    services.settings = settings_.get();
+    services.chooseConfigurationFile = [this](bool save) { return ChooseConfigurationFile(save); };
     services.reportSkinFailure = ReportFailureLine;
     services.storeLanguage = [store = settings_.get()](int index) {
         WriteRegistryNumber(*store, names::kLanguageIdValue, LanguageIdOfIndex(index));
@@ -212,6 +215,18 @@ void TesselApp::PreparePerUserFolder() {
     userPaths_ = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     colourFiles_ = UserColourFilesOf(userPaths_, paths_);
     EnsureUserDataFolder(colourFiles_);
+}
+
+// The desktop's file dialog for configuration files, starting in the per-user folder.
+std::string TesselApp::ChooseConfigurationFile(bool save) {
+    const QString filter = QStringLiteral("(*.fwc) (*.fwc);;(*.*) (*)");
+    const QString folder = QString::fromStdString(userPaths_.folder.string());
+    QFileDialog dialog(window_.get(), QString(), folder, filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("fwc"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
 }
 
 void TesselApp::ConnectWindowToKeyboard() {

@@ -44,6 +44,7 @@ private:
     void StartFirstPresenceThread();
     void PreparePerUserFolder();
     void ConnectWindowToKeyboard();
+    std::string ChooseConfigurationFile(bool save);
     void FreeConfiguration();
     void SignalReadyToWatcher();
     // Exit sequence: the single-instance guard and the named events.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/command_set.h"
+
 namespace tessel {
 
 Colour ColourFromBytes(uint8_t red, uint8_t green, uint8_t blue) {
@@ -33,6 +35,17 @@ LightingState DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>
     s.triggerMode = r[kLightTriggerMode];
     s.userMode = r[kLightUserMode];
     return s;
+}
+
+int WriteReportRate(DeviceLink& link, int profile, int rate) {
+    if (profile < 0 || profile >= kProfileCount || rate < 0 || rate > kMaxReportRateIndex) return kResultBadProfile;
+    const uint8_t value = static_cast<uint8_t>(rate);
+    const auto address = static_cast<uint16_t>(profile * kLightingRecordSize + kLightReportRate);
+    const int begun = BeginUpdate(link);
+    if (begun != kResultDone) return begun;
+    const int written = WriteLighting(link, std::span<const uint8_t>(&value, 1), address);
+    const int ended = EndUpdate(link);
+    return written != kResultDone ? written : ended;
 }
 
 }  // namespace tessel

@@ -52,4 +52,10 @@ struct LightingState {
 
 LightingState DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize> record);
 
+class DeviceLink;
+
+// Stores the USB report rate index 0..3 in the lighting record of profile 0..2 (one update: begin, the byte at
+// profile x 42 + 15, end). Returns a device result code; kResultBadProfile for a value out of range, nothing sent.
+int WriteReportRate(DeviceLink& link, int profile, int rate);
+
 }  // namespace tessel

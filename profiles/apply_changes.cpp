@@ -41,4 +41,14 @@ bool ApplyPendingChanges(ApplyContext& context) {
     return saved && sent;
 }
 
+RestoreResult RestoreFromFile(ApplyContext& context, const std::filesystem::path& file) {
+    const std::optional<KeyMatrix> matrix = KnownDefaultMatrix(context.link, context.defaultMatrix);
+    if (!matrix) {
+        context.prompt.ShowMessage(context.texts.Text("MAIN_DEFAULT_MATRIX_PROMPT"));
+        return RestoreResult::Refused;
+    }
+    DownloadContext download{context.link, context.app, *matrix, context.prompt, context.texts};
+    return RestoreConfiguration(context.sets, download, file, context.cachePath);
+}
+
 }  // namespace tessel

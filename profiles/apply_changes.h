@@ -10,6 +10,7 @@
 #include "config/config_locks.h"
 #include "device/device_presence.h"
 #include "device/report_transport.h"
+#include "profiles/backup_restore.h"
 
 namespace tessel {
 
@@ -34,5 +35,10 @@ struct ApplyContext {
 // key left at its default would be sent as 0,0,0 and go dead. The keyboard is asked for the matrix once more
 // first; when it still does not give it, "MAIN_DEFAULT_MATRIX_PROMPT" is shown and the result is false.
 bool ApplyPendingChanges(ApplyContext& context);
+
+// The window's restore of a backup file: RestoreConfiguration (the same path as tesselctl's), under the same rule
+// for the default key matrix as Apply; with the matrix unknown nothing is loaded or sent, the message is shown and
+// the file counts as refused.
+RestoreResult RestoreFromFile(ApplyContext& context, const std::filesystem::path& file);
 
 }  // namespace tessel

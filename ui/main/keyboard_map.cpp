@@ -48,6 +48,12 @@ KeyboardMap::KeyboardMap(QWidget& window, std::function<void(bool)> pendingChang
         profileFlags_[id] = {0, 0, 0};
     }
     for (int id = kFirstDButton; id <= kLastDButton; ++id) Make(id).setEnabled(false);
+    Make(kFlip0).setEnabled(false);
+    for (int id : {kFlip1, kFlip2}) {
+        auto button = std::make_unique<CPngButton>(&window_, id);
+        connect(button.get(), &QAbstractButton::clicked, this, &KeyboardMap::FlipClicked);
+        buttons_[id] = std::move(button);
+    }
     for (int id : kLockIndicators) Make(id).setEnabled(false);
     // G7..G9 exist on the keyboard's layout but are not offered.
     for (std::size_t n = 6; n < kGKeyButtonCount; ++n) Button(GKeyButtons[n].controlId)->setEnabled(false);
@@ -91,8 +97,10 @@ void KeyboardMap::Place(const std::string& layoutFile, const MainFaces& faces) {
     const FaceSet indicator{faces.normal, faces.over, faces.down, faces.disable, faces.disable};
     for (std::size_t i = 0; i < std::size(kLockIndicators); ++i)
         PlaceKey(*Button(kLockIndicators[i]), layoutFile, kLockIndicatorKeys[i], indicator);
-    // D1..D6 have no place of their own until the flip view shows them.
-    for (int id = kFirstDButton; id <= kLastDButton; ++id) Button(id)->hide();
+    for (int id = kFirstDButton; id <= kLastDButton; ++id)
+        PlaceKey(*Button(id), layoutFile, "KEY_D" + std::to_string(id - kFirstDButton + 1), ordinary);
+    const char* flipKeys[] = {"FLIP_0", "FLIP_1", "FLIP_2"};
+    for (int id = kFlip0; id <= kFlip2; ++id) PlaceKey(*Button(id), layoutFile, flipKeys[id - kFlip0], ordinary);
 }
 
 void KeyboardMap::SetMarked(int controlId, bool marked) {
@@ -148,6 +156,12 @@ void KeyboardMap::SetHighlighted(int controlId, bool highlighted) {
     } else {
         button->SetFacesOnly(faces_.normal, faces_.over, faces_.down, faces_.normal, faces_.disable, true);
     }
+}
+
+void KeyboardMap::ApplyFlipView(int value) {
+    const bool flipped = value == 1;
+    for (int id = kFirstFKey; id <= kLastFlippedFKey; ++id) Button(id)->setEnabled(!flipped);
+    for (int id = kFirstDButton; id <= kLastDButton; ++id) Button(id)->setEnabled(flipped);
 }
 
 bool KeyboardMap::IsMarked(int controlId) const {

@@ -30,6 +30,8 @@ class KeyboardMap : public QObject, public KeyMarkSink {
 public:
     static constexpr int kCapsIndicator = 1125, kNumIndicator = 1126, kScrollIndicator = 1127, kBankIndicator = 1128;
     static constexpr int kFirstDButton = 1016, kLastDButton = 1021;
+    static constexpr int kFirstFKey = 1010, kLastFlippedFKey = 1013;  // F1..F4 give way to D1..D6 when flipped
+    static constexpr int kFlip0 = 1129, kFlip1 = 1130, kFlip2 = 1131;
     // Flags a button keeps for each of the three profiles (per-key colour editing uses them).
     static constexpr int kProfileFlagCount = 3;
 
@@ -53,6 +55,8 @@ public:
     void RefreshGKeyMarks(ConfigSets& sets, int activeProfile, bool bankB);
     // The AB indicator's faces and the G-key captions "A1".."A5" or "B1".."B5" (G6..G9 without caption).
     void ShowGKeyBank(bool bankB);
+    // The flip view: F1..F4 enabled for 0, D1..D6 for 1.
+    void ApplyFlipView(int value);
     // The clicked key gets the highlighted faces while the editor works on it; false gives them back.
     void SetHighlighted(int controlId, bool highlighted);
 
@@ -64,6 +68,8 @@ public:
 signals:
     // A key, G-key, Fn or D button was clicked.
     void KeyClicked(int controlId);
+    // Flip1 or Flip2 was clicked.
+    void FlipClicked();
 
 private:
     CPngButton& Make(int controlId);

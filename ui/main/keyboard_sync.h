@@ -42,6 +42,9 @@ public:
 
     // The profile whose lighting the window shows and edits, 0..2.
     int UiProfile() const { return uiProfile_; }
+    void SetUiProfile(int profile) {
+        if (profile >= 0 && profile < kProfileCount) uiProfile_ = profile;
+    }
     bool GKeyBankIsB() const;
 
 private:

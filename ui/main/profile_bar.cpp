@@ -19,6 +19,8 @@ ProfileBar::ProfileBar(QWidget& window) : window_(window) {
     for (std::size_t i = 0; i < profiles_.size(); ++i) profiles_[i] = make(kProfileButtons[i]);
     for (std::size_t i = 0; i < reportRates_.size(); ++i) reportRates_[i] = make(kReportRateButtons[i]);
     default_ = make(kDefaultButton);
+    profileName_ = make(kProfileNameButton);
+    macro_ = make(kMacroButton);
 }
 
 ProfileBar::~ProfileBar() = default;
@@ -29,6 +31,8 @@ void ProfileBar::Place(const std::string& layoutFile, const FaceSet& faces) {
     for (std::size_t i = 0; i < reportRates_.size(); ++i)
         PlaceImageButton(*reportRates_[i], layoutFile, kButtonSection, kReportRateKeys[i], faces);
     PlaceImageButton(*default_, layoutFile, kButtonSection, "FUNC_DEFAULT", faces);
+    PlaceImageButton(*profileName_, layoutFile, kButtonSection, "FUNC_PROFILES", faces);
+    PlaceImageButton(*macro_, layoutFile, kButtonSection, "FUNC_MACRO", faces);
 }
 
 void ProfileBar::MarkProfile(int profile) {
@@ -42,11 +46,44 @@ int ProfileBar::MarkedProfile() const {
     return -1;
 }
 
+void ProfileBar::MarkReportRate(int rate) {
+    if (rate < 0 || rate >= static_cast<int>(reportRates_.size())) return;
+    for (std::size_t i = 0; i < reportRates_.size(); ++i)
+        reportRates_[i]->SetChecked(static_cast<int>(i) == rate, true);
+}
+
+int ProfileBar::MarkedReportRate() const {
+    for (std::size_t i = 0; i < reportRates_.size(); ++i)
+        if (reportRates_[i]->IsChecked()) return static_cast<int>(i);
+    return -1;
+}
+
+void ProfileBar::RebuildProfileMenu(int activeProfile, const QString& defaultName,
+                                    const std::function<QString(int)>& profileName, const QString& tooltipPrefix) {
+    profileMenu_.clear();
+    auto add = [this](int command, const QString& text) {
+        QAction* action = profileMenu_.addAction(text, this, [this, command] { emit Command(command); });
+        action->setCheckable(true);
+        return action;
+    };
+    QAction* checked = add(kDefaultProfileCommand, defaultName);
+    profileMenu_.addSeparator();
+    for (std::size_t i = 0; i < profiles_.size(); ++i) {
+        QAction* item = add(kFirstProfileCommand + static_cast<int>(i), profileName(static_cast<int>(i)));
+        if (static_cast<int>(i) == activeProfile) checked = item;
+    }
+    checked->setChecked(true);
+    profileName_->setText(checked->text());
+    profileName_->SetTooltip(tooltipPrefix + checked->text(), true);
+}
+
 CPngButton* ProfileBar::Button(int commandId) const {
     for (std::size_t i = 0; i < profiles_.size(); ++i)
         if (kProfileButtons[i] == commandId) return profiles_[i].get();
     for (std::size_t i = 0; i < reportRates_.size(); ++i)
         if (kReportRateButtons[i] == commandId) return reportRates_[i].get();
+    if (commandId == kProfileNameButton) return profileName_.get();
+    if (commandId == kMacroButton) return macro_.get();
     return commandId == kDefaultButton ? default_.get() : nullptr;
 }
 

@@ -34,6 +34,8 @@ constexpr const char* kStateImageFiles[11] = {
 constexpr int kApplyButton = 1006;
 // G9's control id: the key editor opened for it, or from the macro button, offers macros only.
 constexpr int kMacroOnlyKey = 1143;
+// The profile menu's commands run from 9000 to this.
+constexpr int kLastProfileMenuCommand = 9200;
 constexpr const char* kButtonSection = "BUTTONINFO";
 
 // Text of the shell's text buttons, as 0x00BBGGRR: white, orange hover, amber pressed, grey disabled,
@@ -71,6 +73,7 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     connect(keyboardMap_.get(), &KeyboardMap::KeyClicked, this, &CTesselDlg::OnKeyButton);
     profileBar_ = std::make_unique<ProfileBar>(*this);
     connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
+    connect(keyboardMap_.get(), &KeyboardMap::FlipClicked, this, &CTesselDlg::ToggleFlipView);
     sync_ = std::make_unique<KeyboardSync>(
         KeyboardSync::Window{*keyboardMap_, *profileBar_, lighting_, [this] { OnKeyboardRemoved(); }});
     progress_ = std::make_unique<QLabel>(this);
@@ -138,6 +141,7 @@ void CTesselDlg::SetTrayState(int kind, int icon) { trayIcon_.SetTrayState(kind,
 void CTesselDlg::OnInit() {
     const bool inTray =
         trayIcon_.Create(this, QString::fromStdString(Text("KEYBOARD_TRAY_DESC")), kIconNoKeyboard, kTrayIconId);
+    RebuildProfileMenu();
     SetTrayReady(true);
     hide();
     emit TrayReady();
@@ -156,7 +160,16 @@ void CTesselDlg::OnLanguage(int languageIndex) {
     okButton_->setText(LangText("PROFILE_OK", languageIndex));
     cancelButton_->setText(LangText("PROFILE_CANCLE", languageIndex));
     applyButton_->setText(LangText("PROFILE_APPLY", languageIndex));
-    for (CPngButton* b : {okButton_.get(), cancelButton_.get(), applyButton_.get()}) {
+    const char* profileKeys[] = {"PROFILE_1", "PROFILE_2", "PROFILE_3"};
+    for (std::size_t i = 0; i < ProfileBar::kProfileButtons.size(); ++i)
+        profileBar_->Button(ProfileBar::kProfileButtons[i])->setText(LangText(profileKeys[i], languageIndex));
+    profileBar_->Button(ProfileBar::kMacroButton)->setText(LangText("PROFILE_MACRO", languageIndex));
+    profileBar_->Button(ProfileBar::kDefaultButton)->setText(LangText("PROFILE_DEFAULT", languageIndex));
+    for (CPngButton* b :
+         {okButton_.get(), cancelButton_.get(), applyButton_.get(), profileBar_->Button(ProfileBar::kProfileButtons[0]),
+          profileBar_->Button(ProfileBar::kProfileButtons[1]), profileBar_->Button(ProfileBar::kProfileButtons[2]),
+          profileBar_->Button(ProfileBar::kMacroButton), profileBar_->Button(ProfileBar::kDefaultButton),
+          profileBar_->Button(ProfileBar::kProfileNameButton)}) {
         b->SetTextStyle(true, kTextFontSize, QString::fromLatin1(kTextFont), kTextNormal, kTextHover, kTextPressed,
                         kTextDisabled, kTextChecked);
     }
@@ -187,6 +200,11 @@ void CTesselDlg::OnKeyButton(int controlId) {
 void CTesselDlg::OnCommand(int command) {
     switch (command) {
         case command_id::kOk: ApplyChanges(true); break;
+        case command_id::kDynamicMenu: ShowProfileMenu(); break;
+        case command_id::kMenuButton: ShowButtonMenu(); break;
+        case command_id::kRestore: RestoreFromChosenFile(); break;
+        case command_id::kBackup: BackupToChosenFile(); break;
+        case ProfileBar::kMacroButton: OnKeyButton(kMacroOnlyKey); break;
         case kApplyButton: ApplyChanges(); break;
         case ProfileBar::kDefaultButton: RestoreDefaults(); break;
         case command_id::kCancel: reject(); break;
@@ -203,7 +221,20 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kSocial1: OpenAddress(kMakerSocialPage1); break;
         case command_id::kSocial2: OpenAddress(kMakerSocialPage2); break;
         case command_id::kTextRefresh: RefreshTexts(); break;
-        default: break;
+        default: OnNumberedCommand(command); break;
+    }
+}
+
+// Commands that come in ranges: profile buttons, report rates, the profile menu's items.
+void CTesselDlg::OnNumberedCommand(int command) {
+    const auto& profiles = ProfileBar::kProfileButtons;
+    const auto& rates = ProfileBar::kReportRateButtons;
+    if (const auto p = std::find(profiles.begin(), profiles.end(), command); p != profiles.end()) {
+        OnProfileButton(static_cast<int>(p - profiles.begin()));
+    } else if (const auto r = std::find(rates.begin(), rates.end(), command); r != rates.end()) {
+        OnReportRate(static_cast<int>(r - rates.begin()));
+    } else if (command >= ProfileBar::kDefaultProfileCommand && command <= kLastProfileMenuCommand) {
+        SelectProfile(command - ProfileBar::kFirstProfileCommand);
     }
 }
 
@@ -229,7 +260,13 @@ void CTesselDlg::ApplyChanges(bool hideAfter) {
 }
 
 void CTesselDlg::OnApplyFinished(bool succeeded) {
-    if (sendingChanges_ && succeeded) SetChangesPending(false);
+    if (afterApply_) {
+        auto after = std::move(afterApply_);
+        afterApply_ = nullptr;
+        after(succeeded);
+    } else if (sendingChanges_ && succeeded) {
+        SetChangesPending(false);
+    }
     sendingChanges_ = false;
     sync_->SetBusy(false);
     if (hideAfterApply_) hide();
@@ -431,6 +468,7 @@ void CTesselDlg::PlaceShellControls() {
         file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
     profileBar_->Place(file, faces);
     PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
+    keyboardMap_->ApplyFlipView(FlipValue());
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());

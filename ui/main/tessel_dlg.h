@@ -14,8 +14,10 @@
 
 #include "base/app_context.h"
 #include "base/app_paths.h"
+#include "base/settings_store.h"
 #include "base/text_source.h"
 #include "base/user_prompt.h"
+#include "profiles/profile_selection.h"
 #include "ui/framework/about_dlg.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
@@ -52,6 +54,12 @@ struct MainWindowServices {
     bool openWithoutTray = false;
     // Tells the user that a skin picture failed to decode at first show (one line naming the file).
     std::function<void(const std::string& line)> reportSkinFailure;
+    // The program's settings (the flip view is kept there); may be null in tests that do not flip.
+    SettingsStore* settings = nullptr;
+    // Asks for a configuration file (".fwc") to save to or open; empty when the user cancels.
+    std::function<std::string(bool save)> chooseConfigurationFile;
+    // Whether the key editor is open (a profile switch is refused then).
+    std::function<bool()> keyEditorOpen;
     // Opens the key editor for a key record (the button's control id, and whether only macros may be chosen);
     // returns when the editor has closed.
     std::function<void(int controlId, uint16_t keyRecord, bool macroOnly)> openKeyEditor;
@@ -75,6 +83,8 @@ constexpr int kTrayOpen = 32771;
 constexpr int kTrayAbout = 32773;
 constexpr int kTrayExit = 32774;
 constexpr int kMenuExit = 32779;
+constexpr int kRestore = 32776;
+constexpr int kBackup = 32777;
 constexpr int kTextRefresh = 32784;  // re-reads the texts the relabel message does not cover
 }  // namespace command_id
 
@@ -135,6 +145,19 @@ public:
     // applied.
     void RestoreDefaults();
     ApplyController& Apply() { return *apply_; }
+    // A report-rate button: rate 0..3 for the shown profile, marked at once.
+    void OnReportRate(int rate);
+    // A profile button: shows profile's lighting and, when the keyboard's active profile differs, switches to it.
+    void OnProfileButton(int profile);
+    // Switches the keyboard's active profile (the profile menu, the profile buttons). 1 when switched.
+    int SelectProfile(int index);
+    // Refills the profile menu and the profile-name button from the active profile.
+    void RebuildProfileMenu();
+    // Flip1, Flip2: the stored flip view inverted and applied.
+    void ToggleFlipView();
+    // The button menu's backup and restore: a configuration file chosen, then saved or restored.
+    void BackupToChosenFile();
+    void RestoreFromChosenFile();
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     KeyboardMap& Keys() { return *keyboardMap_; }
@@ -173,6 +196,11 @@ private:
     void OpenAddress(const char* address);
     void OnKeyboardRemoved();
     void OnApplyFinished(bool succeeded);
+    void OnNumberedCommand(int command);
+    void ShowButtonMenu();
+    void ShowProfileMenu();
+    int FlipValue() const;
+    ProfileSwitchContext SwitchContext();
     void RefreshTexts();
     bool AskSubDialogsToClose();
     QString LangText(std::string_view key, int languageIndex) const;
@@ -195,7 +223,8 @@ private:
     QTimer lightingRereadTimer_;        // timer 1051: one shot, 0 ms
     std::unique_ptr<QLabel> progress_;  // control 1177: Apply's progress picture
     std::unique_ptr<ApplyController> apply_;
-    bool sendingChanges_ = false;  // the running Apply sends pending edits
+    bool sendingChanges_ = false;           // the running Apply sends pending edits
+    std::function<void(bool)> afterApply_;  // what the window does when the running work has finished
     bool hideAfterApply_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "base/memory_settings_store.h"
+#include "base/settings_names.h"
 #include "config/image_file.h"
 #include "config/key_button_map.h"
 #include "device/command_set.h"
@@ -34,6 +36,9 @@ protected:
         services.paths = BuildFixedPaths(dir_.Path(), "tessel");
         services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
         services.prompt = &prompt_;
+        services.settings = &settings_;
+        services.chooseConfigurationFile = [this](bool) { return chosenFile_; };
+        services.keyEditorOpen = [this] { return editorOpen_; };
         window_ = std::make_unique<CTesselDlg>(std::move(services));
         window_->PlaceShellControls();
         CreateDefaultImage(sets_);
@@ -101,6 +106,9 @@ protected:
     test::TableTexts texts_ = test::ConfigTexts();
     test::RecordingPrompt prompt_;
     bool bankB_ = false;
+    MemorySettingsStore settings_;
+    std::string chosenFile_;
+    bool editorOpen_ = false;
     std::unique_ptr<CTesselDlg> window_;
 };
 
@@ -231,6 +239,119 @@ TEST_F(KeyboardWindowTest, DefaultAnsweredNoChangesNothingAndYesResetsTheKeysAnd
     EXPECT_FALSE(window_->Keys().IsMarked(kKeyAControl));
     EXPECT_EQ(KeyBlockOnTheKeyboard(0), DefaultMatrixOfTheKeyboard());
     EXPECT_FALSE(window_->ChangesPending());
+}
+
+TEST_F(KeyboardWindowTest, AReportRateButtonWritesItsRateIntoTheShownProfileAndIsTheOnlyOneMarked) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    window_->OnProfileButton(1);  // shows profile index 1 without switching the keyboard's active profile
+    window_->OnCommand(1169);
+    std::lock_guard lock(sim_.keyboard.Lock());
+    EXPECT_EQ(sim_.keyboard.Memory().lighting[1 * kLightingRecordSize + 15], 2);
+    EXPECT_EQ(window_->Profiles().MarkedReportRate(), 2);
+}
+
+TEST_F(KeyboardWindowTest, TheActiveProfilesButtonShowsItsLightingAndSwitchesNothing) {
+    KeyboardWithKeyARemapped(1);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const std::size_t before = ReportsReceived();
+    window_->OnCommand(ProfileBar::kProfileButtons[1]);
+    EXPECT_EQ(window_->Sync().UiProfile(), 1);
+    std::lock_guard lock(sim_.keyboard.Lock());
+    const auto& received = sim_.keyboard.Received();
+    ASSERT_GT(received.size(), before) << "the lighting is read";
+    for (std::size_t i = before; i < received.size(); ++i)
+        EXPECT_NE(received[i][kReportCommandOffset], static_cast<uint8_t>(CommandCode::WriteSettings));
+}
+
+TEST_F(KeyboardWindowTest, AnotherProfilesButtonSwitchesTheKeyboardAndShowsThatProfilesKeys) {
+    KeyboardWithKeyARemapped(1);
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Memory().settings[kSettingsActiveProfile] = 0;
+    }
+    Deliver(PrivateMessage::Prof, kTagProf);
+    EXPECT_FALSE(window_->Keys().IsMarked(kKeyAControl));
+    window_->OnCommand(ProfileBar::kProfileButtons[1]);
+    EXPECT_EQ(app_.activeProfile.load(), 1);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    std::lock_guard lock(sim_.keyboard.Lock());
+    EXPECT_EQ(sim_.keyboard.Memory().settings[kSettingsActiveProfile], 1);
+}
+
+TEST_F(KeyboardWindowTest, ASwitchIsRefusedWhileTheKeyEditorIsOpen) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    texts_.Set("PROFILE_SEELCT_PROMPT2", "Close the key editor first.");
+    editorOpen_ = true;
+    window_->OnCommand(ProfileBar::kProfileButtons[2]);
+    EXPECT_EQ(app_.activeProfile.load(), 0);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 0);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"Close the key editor first."});
+}
+
+TEST_F(KeyboardWindowTest, ASwitchWithEditsPendingAsksAndYesAppliesThemFirst) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    AssignInActiveProfile(0x1E);
+    window_->SetChangesPending(true);
+    const std::vector<uint8_t> before = KeyBlockOnTheKeyboard(0);
+    texts_.Set("PROFILE_SELECT_PROMPT", "Apply the changes first?");
+    prompt_.answer = true;
+    EXPECT_EQ(window_->SelectProfile(2), 1);
+    ASSERT_EQ(prompt_.questions.size(), 1u);
+    EXPECT_EQ(prompt_.questions[0], std::make_pair(std::string("Apply the changes first?"), false));
+    EXPECT_NE(KeyBlockOnTheKeyboard(0), before) << "the edits reached profile 0 before the switch";
+    EXPECT_FALSE(window_->ChangesPending());
+    EXPECT_EQ(app_.activeProfile.load(), 2);
+}
+
+TEST_F(KeyboardWindowTest, FlipStoresTheInvertedValueAndSwapsF1ToF4ForD1ToD6) {
+    EXPECT_TRUE(window_->Keys().Button(1010)->isEnabled());
+    window_->ToggleFlipView();  // Flip1
+    EXPECT_EQ(GetProfileString(settings_, names::kFlipValue), "1");
+    for (int id = 1010; id <= 1013; ++id) EXPECT_FALSE(window_->Keys().Button(id)->isEnabled()) << id;
+    for (int id = 1016; id <= 1021; ++id) EXPECT_TRUE(window_->Keys().Button(id)->isEnabled()) << id;
+    window_->ToggleFlipView();  // Flip2
+    EXPECT_EQ(GetProfileString(settings_, names::kFlipValue), "0");
+    EXPECT_TRUE(window_->Keys().Button(1013)->isEnabled());
+    EXPECT_FALSE(window_->Keys().Button(1016)->isEnabled());
+}
+
+TEST_F(KeyboardWindowTest, BackupThenRestoreRoundTripsTheKeyboardsConfiguration) {
+    KeyboardWithKeyARemapped(0);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const std::vector<uint8_t> remapped = KeyBlockOnTheKeyboard(0);
+    chosenFile_ = (dir_.Path() / "backup.fwc").string();
+    window_->OnCommand(command_id::kBackup);
+    ASSERT_TRUE(std::filesystem::exists(chosenFile_));
+
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        auto& memory = sim_.keyboard.Memory();
+        std::copy(memory.defaultMatrix.begin(), memory.defaultMatrix.end(), memory.keyBlocks.begin());
+    }
+    ApplyAndWait(command_id::kRestore);
+    EXPECT_EQ(KeyBlockOnTheKeyboard(0), remapped);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_FALSE(window_->ChangesPending());
+}
+
+TEST_F(KeyboardWindowTest, ARefusedRestoreFileChangesNeitherTheWindowNorTheKeyboard) {
+    KeyboardWithKeyARemapped(0);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    chosenFile_ = dir_.Write("broken.fwc", "not a configuration");
+    const std::size_t before = ReportsReceived();
+    ApplyAndWait(command_id::kRestore);
+    EXPECT_EQ(ReportsReceived(), before);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_TRUE(WorkingRecordAssigned(0x1E));
+    EXPECT_FALSE(prompt_.messages.empty()) << "the user is told the file was refused";
+}
+
+TEST_F(KeyboardWindowTest, AFailedBackupIsReported) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    chosenFile_ = (dir_.Path() / "no-such-folder" / "backup.fwc").string();
+    window_->OnCommand(command_id::kBackup);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"MAIN_BACKUP_FAILED"});
 }
 
 TEST_F(KeyboardWindowTest, AKeyClickOpensTheEditorForItsRecordAndBankAndFnDoesNothing) {
