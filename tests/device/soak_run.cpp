@@ -64,7 +64,7 @@ Outcome ExpectedOutcome(const ExchangePlan& plan) {
 
 thread_local const ExchangePlan* t_plan = nullptr;
 thread_local int t_try = 0;
-std::mutex g_plugMutex;  // an unplugged moment is never seen by the other thread's presence query
+std::mutex g_plugMutex;  // an unplugged moment is seen only by the exchange whose plan has it
 std::chrono::microseconds g_slowReply{0};
 std::atomic<DeviceLink*> g_link{nullptr};
 
@@ -96,8 +96,10 @@ int PlannedWrite(const void* selector, uint32_t a, uint32_t b, const uint8_t* da
     auto call = [&] { return sim::SimPortmux::RequestWriteOne(selector, a, b, data, length, check, idSlot); };
     const SoakFault fault = t_plan != nullptr && t_try < kExchangeTries ? t_plan->tries[t_try] : SoakFault::None;
     ++t_try;
+    if (fault == SoakFault::UnpluggedSend) return WhileUnplugged(call);
+    // Another thread's unplugged start must not fall on this report either.
+    std::lock_guard plug(g_plugMutex);
     switch (fault) {
-        case SoakFault::UnpluggedSend: return WhileUnplugged(call);
         case SoakFault::NoReply: ChangeFaults([](sim::SimFaults& f) { f.dropReplies = 1; }); break;
         case SoakFault::WrongEcho: ChangeFaults([](sim::SimFaults& f) { f.wrongEcho = 1; }); break;
         case SoakFault::StatusFF:
@@ -114,6 +116,7 @@ int PlannedWrite(const void* selector, uint32_t a, uint32_t b, const uint8_t* da
             break;
         case SoakFault::Refused: ChangeFaults([](sim::SimFaults& f) { f.refuseWrites = true; }); break;
         case SoakFault::SlowReply: ChangeFaults([](sim::SimFaults& f) { f.latency = g_slowReply; }); break;
+        case SoakFault::UnpluggedSend:
         case SoakFault::None:
         case SoakFault::Count: break;
     }
