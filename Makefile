@@ -1,10 +1,16 @@
 # The two set-up commands of the README: `make run` and `make test`. Both install what a fresh Debian 12
-# machine lacks first. The build stays out of the source tree, in build/ (and build-asan/, build-fuzz/).
+# machine lacks first. The build stays out of the source tree, in build/ (and build-asan/, build-tsan/,
+# build-fuzz/).
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# make fuzz-long: each target runs until it has executed FUZZ_LONG_RUNS inputs, or for FUZZ_LONG_SECONDS.
+FUZZ_LONG_RUNS ?= 1000000
+FUZZ_LONG_SECONDS ?= 3600
+# make soak: exchanges per thread of the device link's soak program (two threads).
+SOAK_EXCHANGES ?= 50000
 
-.PHONY: deps build run test test-unit test-asan fuzz bench clean
+.PHONY: deps build run test test-unit test-asan test-tsan fuzz fuzz-long soak bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,18 +30,34 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# Only the test programs that exercise threads are built (the build preset lists them); the tests of the
+# programs left unbuilt are the *_NOT_BUILT placeholders, skipped here.
+test-tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan_suppressions.txt second_deadlock_stack=1" \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$'
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
-test: test-unit test-asan fuzz
+fuzz-long: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/run-fuzzers.sh $(FUZZ_LONG_SECONDS) $(FUZZ_LONG_RUNS)
+
+test: test-unit test-asan test-tsan fuzz
+
+soak: build
+	build/soak/device_soak $(SOAK_EXCHANGES)
 
 bench: build
 	bash scripts/run-bench.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-package
+	rm -rf build build-asan build-tsan build-fuzz build-package
 
 # A .deb of the programs, both request libraries, the installation data, the desktop files and the AppStream
 # metainfo (CPack), then checked: its layout, stripped programs and libraries, valid metainfo. It is built in a

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in build-fuzz/fuzz for the given number of seconds each (default 30).
-# Exits non-zero on the first finding.
+# Runs every fuzz target in build-fuzz/fuzz, one after the other, on its seeds (fuzz/seeds/NAME) and its
+# dictionary (fuzz/dicts/NAME.dict) when it has them, keeping what it learns in build-fuzz/corpus/NAME.
+#
+#   run-fuzzers.sh SECONDS         each target for SECONDS (default 30)
+#   run-fuzzers.sh SECONDS RUNS    each target until it has executed RUNS inputs, or for SECONDS at most
+#
+# Prints one line per target: inputs executed, seconds taken and the coverage reached (libFuzzer's cov: edges
+# and ft: features). Exits non-zero on the first finding; the target's log is in build-fuzz/NAME.log.
 set -euo pipefail
 seconds=${1:-30}
+runs=${2:-}
 dir=build-fuzz/fuzz
 shopt -s nullglob
 targets=("$dir"/fuzz_*)
@@ -10,15 +17,25 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "No fuzz targets built."
   exit 0
 fi
+limits=(-max_total_time="$seconds")
+[ -n "$runs" ] && limits+=(-runs="$runs")
+printf '%-24s %12s %9s %8s %8s\n' target inputs seconds cov ft
 for target in "${targets[@]}"; do
   name=$(basename "$target")
   corpus=build-fuzz/corpus/$name
+  log=build-fuzz/$name.log
   mkdir -p "$corpus"
-  seeds=fuzz/seeds/$name
-  seed_args=()
-  [ -d "$seeds" ] && seed_args=("$seeds")
-  echo "Fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seed_args[@]}" 2>build-fuzz/$name.log \
-    || { tail -n 40 build-fuzz/$name.log; echo "$name found a fault"; exit 1; }
-  echo "$name: clean after ${seconds}s"
+  options=("${limits[@]}" -print_final_stats=1)
+  [ -f "fuzz/dicts/$name.dict" ] && options+=(-dict="fuzz/dicts/$name.dict")
+  inputs=("$corpus")
+  [ -d "fuzz/seeds/$name" ] && inputs+=("fuzz/seeds/$name")
+  start=$SECONDS
+  "$target" "${options[@]}" "${inputs[@]}" 2>"$log" \
+    || { tail -n 40 "$log"; echo "$name found a fault"; exit 1; }
+  took=$((SECONDS - start))
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  # The last status line carries the coverage: "#N  DONE   cov: C ft: F ..." (or the last pulse before it).
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  printf '%-24s %12s %9s %8s %8s\n' "$name" "${executed:-?}" "$took" "${cov:-?}" "${ft:-?}"
 done
