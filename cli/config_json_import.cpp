@@ -2,6 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -472,10 +473,12 @@ std::optional<Json> Parse(std::string_view text, std::string& error) {
         return Json::parse(text.begin(), text.end(), depthGuard);
     } catch (const TooDeep&) {
         error = "nested deeper than a configuration is (" + std::to_string(kMaxJsonDepth) + " levels)";
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number too large for any number type
         std::string what = e.what();
         const std::size_t start = what.find("] ");
         error = "not valid JSON: " + (start == std::string::npos ? what : what.substr(start + 2));
+    } catch (const std::bad_alloc&) {
+        error = "there is not enough memory to read it";
     }
     return std::nullopt;
 }

@@ -4,11 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/report_trace.h"
+#include "cli/restore_safety.h"
+#include "config/macro_area.h"
+#include "config/utf16_text.h"
 #include "device/command_set.h"
 #include "portmux/sim/sim_portmux.h"
 
@@ -39,6 +44,26 @@ std::set<std::string> FilesIn(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
     return names;
 }
+
+// Makes the keyboard misbehave from the moment one report reaches it: the first with this command and address.
+class FaultAtReport : public ReportObserver {
+public:
+    FaultAtReport(CommandCode command, uint16_t address, std::function<void()> fault)
+        : command_(static_cast<uint8_t>(command)), address_(address), fault_(std::move(fault)) {}
+    void ReportSent(std::span<const uint8_t, kReportSize> report, int) override {
+        if (fault_ && report[kReportCommandOffset] == command_ && ReportAddress(report) == address_) {
+            fault_();
+            fault_ = nullptr;
+        }
+    }
+    void ReplyTaken(uint8_t, std::span<const uint8_t>) override {}
+    void ReplyMissed(uint8_t, std::chrono::milliseconds) override {}
+
+private:
+    uint8_t command_;
+    uint16_t address_;
+    std::function<void()> fault_;
+};
 
 class KeyboardCommands : public ::testing::Test {
 protected:
@@ -72,16 +97,63 @@ protected:
         return commands;
     }
 
-    CommandRun Run(int (*command)(CommandEnv&), const std::string& name, std::vector<std::string> arguments) {
+    CommandRun Run(int (*command)(CommandEnv&), const std::string& name, std::vector<std::string> arguments,
+                   ReportObserver* observer = nullptr) {
         Options options;
         options.command = name;
         options.arguments = std::move(arguments);
+        ForgetEarlierSessions();
         std::ostringstream out, err;
         ConsolePrompt prompt(err);
         const RequestLibrary library = sim::SimPortmux::InProcessTable();
-        CommandEnv env{options, prompt, texts_, out, err, &library};
+        CommandEnv env{options, prompt, texts_, out, err, &library, observer, StateFolder()};
         const int exitCode = command(env);
         return {exitCode, out.str(), err.str()};
+    }
+
+    // A session leaves its reads registered when it ends (the tool runs one per process); a later session in this
+    // process would get each reply once more for every earlier one, so they are forgotten, the keyboard's memory
+    // and faults kept.
+    void ForgetEarlierSessions() {
+        sim::SimMemory memory;
+        sim::SimFaults faults;
+        {
+            std::lock_guard lock(Keyboard().Lock());
+            memory = Keyboard().Memory();
+            faults = Keyboard().Faults();
+        }
+        portmux_.Reset();
+        std::lock_guard lock(Keyboard().Lock());
+        Keyboard().Memory() = memory;
+        Keyboard().Faults() = faults;
+    }
+
+    fs::path StateFolder() const { return dir_ / "state"; }
+
+    // Gives the keyboard these macros, of two steps each.
+    void SeedMacros(const std::vector<std::string>& names) {
+        std::vector<MacroRecord> macros(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            macros[i].macroId = static_cast<uint16_t>(i + 1);
+            SetMacroName(macros[i], Utf8ToUtf16(names[i]));
+            macros[i].stepCount = 2;
+            macros[i].steps[0] = {20, 0x1E, kActionPress};
+            macros[i].steps[1] = {0, 0x1E, kActionRelease};
+        }
+        std::lock_guard lock(Keyboard().Lock());
+        const MacroAreaSize size = MacroAreaSizes(macros);
+        ASSERT_TRUE(BuildMacroArea(macros, std::span(Keyboard().Memory().macroArea).first(size.withNames), true));
+    }
+
+    sim::SimMemory Memory() {
+        std::lock_guard lock(Keyboard().Lock());
+        return Keyboard().Memory();
+    }
+
+    std::string Write(const std::string& name, const std::string& content) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
     }
 
     sim::SimPortmux& portmux_ = sim::SimPortmux::Instance();
@@ -142,6 +214,127 @@ TEST_F(KeyboardCommands, InfoAndProfileNeedNoDefaultMatrix) {
     EXPECT_EQ(profile.out, "Active profile: 2\n");
     std::lock_guard lock(Keyboard().Lock());
     EXPECT_EQ(Keyboard().Memory().settings[kSettingsActiveProfile], 2);
+}
+
+TEST_F(KeyboardCommands, DiffOfTheKeyboardAgainstItsBackupIsEmptyUntilAKeyIsRemapped) {
+    const std::string backup = (dir_ / "backup.fwc").string();
+    ASSERT_EQ(Run(RunBackup, "backup", {backup}).exitCode, kExitDone);
+    CommandRun run = Run(RunDiff, "diff", {"keyboard", backup});
+    EXPECT_EQ(run.exitCode, kExitDone) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+
+    {
+        std::lock_guard lock(Keyboard().Lock());
+        Keyboard().Memory().keyBlocks[kKeyBlockStride + 61 * 3 + 2] = 0x1A;  // profile 1: A sends W
+    }
+    run = Run(RunDiff, "diff", {backup, "keyboard"});
+    EXPECT_EQ(run.exitCode, kExitDifferent) << run.err;
+    EXPECT_EQ(run.out, "Profile 1, A: does its default function in " + backup + "; sends W in keyboard\n");
+
+    run = Run(RunDiff, "diff", {backup, (dir_ / "missing.fwc").string()});
+    EXPECT_EQ(run.exitCode, kExitTrouble);
+    EXPECT_EQ(run.out, "");
+}
+
+// A configuration unlike the keyboard's in all three profiles and the macros.
+constexpr const char* kOtherConfiguration = R"j({ "schema": "tessel-config", "version": 1,
+  "blocks": [ { "keys": [ { "key": "B", "kind": "key", "sends": "C" } ] },
+              { "keys": [ { "key": "C", "kind": "key", "sends": "D" } ] },
+              { "keys": [ { "key": "D", "kind": "key", "sends": "E" } ] } ],
+  "macros": [ { "id": 1, "name": "M", "steps": [ { "key": "A", "action": "press" } ] } ] })j";
+
+TEST_F(KeyboardCommands, RestoreThatStopsPartWayNamesTheCopyThatPutsTheKeyboardBack) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"the keyboard stops answering",
+         [this] {
+             std::lock_guard lock(Keyboard().Lock());
+             Keyboard().Faults().dropReplies = 1000;
+         },
+         [this] {
+             std::lock_guard lock(Keyboard().Lock());
+             Keyboard().Faults().dropReplies = 0;
+         }},
+        {"the keyboard is unplugged", [this] { portmux_.SetPlugged(false); }, [this] { portmux_.SetPlugged(true); }},
+    };
+    const std::string target = Write("other.json", kOtherConfiguration);
+    const fs::path copy = StateFolder() / kBeforeRestoreFile;
+    SeedMacros({"Hello", "Copy"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(StateFolder());
+        const sim::SimMemory before = Memory();
+        // The fault strikes when the last profile's key block starts to go out: macros and two profiles are sent.
+        FaultAtReport fault(CommandCode::WriteKeyBlock, 2 * kKeyBlockStride, c.fault);
+        CommandRun run = Run(RunRestore, "restore", {target}, &fault);
+        EXPECT_EQ(run.exitCode, kExitFailed);
+        EXPECT_NE(run.err.find("did not complete"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("'tesselctl restore " + copy.string() + "' puts it back"), std::string::npos) << run.err;
+        c.mend();
+        portmux_.Drain();
+        EXPECT_NE(Memory().keyBlocks, before.keyBlocks) << "the restore stopped before it changed anything";
+        const std::string firstCopy = ReadText(copy);
+
+        run = Run(RunRestore, "restore", {copy.string()});
+        ASSERT_EQ(run.exitCode, kExitDone) << run.err;
+        EXPECT_EQ(Memory().keyBlocks, before.keyBlocks);
+        // The macros read back are those from before (the area's unused tail may keep bytes of the failed send).
+        const std::string again = (dir_ / "again.fwc").string();
+        ASSERT_EQ(Run(RunBackup, "backup", {again}).exitCode, kExitDone);
+        EXPECT_EQ(ReadText(again), firstCopy);
+        // Restoring the copy kept it: the copy taken before this second restore replaced it, and it became .1.
+        EXPECT_EQ(ReadText(copy.string() + kEarlierCopySuffix), firstCopy);
+    }
+}
+
+TEST_F(KeyboardCommands, RestoreSendsNothingWhenTheKeyboardsConfigurationCannotBeKeptFirst) {
+    const std::string target = Write("other.json", kOtherConfiguration);
+    Write("state", "a file where the state folder should be");
+    const sim::SimMemory before = Memory();
+    TakeCommandsReceived();
+    const CommandRun run = Run(RunRestore, "restore", {target});
+    EXPECT_EQ(run.exitCode, kExitFailed);
+    EXPECT_NE(run.err.find("before the restore, so nothing was sent"), std::string::npos) << run.err;
+    const std::set<uint8_t> arrivalReads{static_cast<uint8_t>(CommandCode::ReadDefaultMatrix),
+                                         static_cast<uint8_t>(CommandCode::ReadSettings)};
+    EXPECT_EQ(TakeCommandsReceived(), arrivalReads);
+    EXPECT_EQ(Memory(), before);
+}
+
+TEST_F(KeyboardCommands, TraceHasALineForEveryReportSentAndEveryReplyTaken) {
+    std::ostringstream text;
+    ReportTrace trace(text, "tesselctl info");
+    TakeCommandsReceived();
+    ASSERT_EQ(Run(RunInfo, "info", {}, &trace).exitCode, kExitDone);
+    std::size_t requests = 0;
+    {
+        portmux_.Drain();
+        std::lock_guard lock(Keyboard().Lock());
+        requests = Keyboard().Received().size();
+    }
+    std::istringstream lines(text.str());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_NE(line.find("tesselctl trace of: tesselctl info"), std::string::npos) << line;
+    std::size_t sent = 0, taken = 0;
+    while (std::getline(lines, line)) {
+        if (line.find("  sent      ") != std::string::npos) ++sent;
+        if (line.find("  received  ") != std::string::npos &&
+            line.find(", status 0x00 (done): 04 ") != std::string::npos) {
+            ++taken;
+        }
+    }
+    EXPECT_GT(requests, 0u);
+    EXPECT_EQ(sent, requests);
+    EXPECT_EQ(taken, requests);
+    EXPECT_NE(text.str().find("sent      ReadSettings (0x03), length 44, address 0x0000, accepted: 04 "),
+              std::string::npos)
+        << text.str();
 }
 
 }  // namespace

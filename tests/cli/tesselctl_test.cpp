@@ -35,8 +35,9 @@ protected:
         const fs::path err = dir_ / "stderr.txt";
         const std::string command =
             "cd " + dir_.string() + " && env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" + (dir_ / "sim.state").string() +
-            " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() + " " +
-            extraEnv + " " + TESSELCTL_PATH + " " + args + " >" + out.string() + " 2>" + err.string();
+            " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+            " XDG_STATE_HOME=" + (dir_ / "state").string() + " " + extraEnv + " " + TESSELCTL_PATH + " " + args + " >" +
+            out.string() + " 2>" + err.string();
         const int status = std::system(command.c_str());
         ToolRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -175,6 +176,68 @@ TEST_F(Tesselctl, ProfileIsShownAndSet) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Active profile: 2"), std::string::npos);
     EXPECT_NE(run.out.find("Macro capacity: 8192 bytes"), std::string::npos);
+}
+
+TEST_F(Tesselctl, ExportEditImportRestoreAndDiffFromTheCommandLine) {
+    SeedKeyboard();
+    ASSERT_EQ(Run("--simulate backup a.fwc").exitCode, 0);
+    ToolRun run = Run("export a.fwc -o a.json");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote a.json\n");
+    run = Run("import a.json -o b.fwc");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir_ / "a.fwc"), ReadBytes(dir_ / "b.fwc"));
+
+    // A person edits the JSON: A sends W instead of Q.
+    std::string json = ReadText(dir_ / "a.json");
+    const std::string remap = R"j({ "key": "A", "kind": "key", "sends": "Q" })j";
+    const std::size_t at = json.find(remap);
+    ASSERT_NE(at, std::string::npos) << json;
+    json.replace(at, remap.size(), R"j({ "key": "A", "kind": "key", "sends": "W" })j");
+    test::WriteText(dir_ / "c.json", json);
+    run = Run("--simulate restore c.json --trace t.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string trace = ReadText(dir_ / "t.txt");
+    EXPECT_NE(trace.find("tesselctl trace of: tesselctl --simulate restore c.json --trace t.txt"), std::string::npos);
+    EXPECT_NE(trace.find("  sent      WriteKeyBlock (0x08), length 56, address 0x0200, accepted: 04 "),
+              std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("  received  WriteKeyBlock (0x08), status 0x00 (done): 04 "), std::string::npos);
+
+    run = Run("--simulate diff keyboard a.fwc");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "Profile 0, A: sends W in keyboard; sends Q in a.fwc\n");
+
+    // The copy restore made first puts the keyboard back.
+    run = Run("--simulate restore " + (dir_ / "state" / "tessel" / "before-restore.fwc").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = Run("--simulate diff keyboard a.fwc");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    EXPECT_EQ(Run("--simulate diff a.fwc").exitCode, 2);
+    run = Run("diff a.fwc nothing.json");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tesselctl: nothing.json does not exist.\n");
+}
+
+TEST_F(Tesselctl, FaultyJsonIsRefusedWithOneLineAndNothingIsWrittenOrSent) {
+    SeedKeyboard();
+    const sim::SimMemory before = KeyboardMemory();
+    test::WriteText(dir_ / "bad.json", R"j({ "schema": "tessel-config", "version": 1,
+        "blocks": [ { "keys": [ { "key": "Fn9", "kind": "disabled" } ] } ] })j");
+    const std::vector<uint8_t> existing{1, 2, 3};
+    WriteBytes(dir_ / "out.fwc", existing);
+    for (const std::string command :
+         {"import bad.json -o out.fwc", "import bad.json -o new.fwc", "--simulate restore bad.json"}) {
+        const ToolRun run = Run(command);
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, "tesselctl: bad.json: blocks[0].keys[0].key: \"Fn9\" is not a key name\n") << command;
+    }
+    EXPECT_EQ(ReadBytes(dir_ / "out.fwc"), existing);
+    EXPECT_FALSE(fs::exists(dir_ / "new.fwc"));
+    EXPECT_EQ(KeyboardMemory(), before);
+    EXPECT_FALSE(fs::exists(dir_ / "state" / "tessel")) << "a refused restore made a copy of the keyboard";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -197,6 +198,62 @@ TEST(PostCommand, SendsOnceWithoutWaiting) {
     EXPECT_EQ(PostCommand(*sim.link, r), 1);
     EXPECT_FALSE(sim.link->ReplyAwaited());
     EXPECT_EQ(ReportsReceived(sim.keyboard), 1u);
+}
+
+// Writes each report and reply it is shown as one short line: "sent 03 1", "taken 03 status 00", "missed 03".
+class RecordingObserver : public ReportObserver {
+public:
+    void ReportSent(std::span<const uint8_t, kReportSize> report, int result) override {
+        events.push_back("sent " + Hex(report[kReportCommandOffset]) + " " + std::to_string(result));
+    }
+    void ReplyTaken(uint8_t command, std::span<const uint8_t> reply) override {
+        events.push_back("taken " + Hex(command) + " echo " + Hex(reply[kReportCommandOffset]) + " status " +
+                         Hex(reply[kReportStatusOffset]));
+    }
+    void ReplyMissed(uint8_t command, std::chrono::milliseconds) override {
+        events.push_back("missed " + Hex(command));
+    }
+
+    std::vector<std::string> events;
+
+private:
+    static std::string Hex(uint8_t b) {
+        char text[3];
+        std::snprintf(text, sizeof text, "%02X", b);
+        return text;
+    }
+};
+
+TEST(ReportObserver, SeesEveryReportSentAndEveryReplyTakenOrMissed) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimFaults&)> faults;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"answered", [](sim::SimFaults&) {}, {"sent 03 1", "taken 03 echo 03 status 00"}},
+        {"one missed reply",
+         [](sim::SimFaults& f) { f.dropReplies = 1; },
+         {"sent 03 1", "missed 03", "sent 03 1", "taken 03 echo 03 status 00"}},
+        {"a wrong echo",
+         [](sim::SimFaults& f) { f.wrongEcho = 1; },
+         {"sent 03 1", "taken 03 echo 83 status 00", "sent 03 1", "taken 03 echo 03 status 00"}},
+        {"failure status",
+         [](sim::SimFaults& f) { f.failStatusCount = 1; },
+         {"sent 03 1", "taken 03 echo 03 status FE", "sent 03 1", "taken 03 echo 03 status 00"}},
+        {"refused", [](sim::SimFaults& f) { f.refuseWrites = true; }, {"sent 03 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sim = MakeSimLink();
+        SetFaults(sim.keyboard, c.faults);
+        RecordingObserver observer;
+        sim.link->SetObserver(&observer);
+        Report reply{};
+        ExchangeCommand(*sim.link, SettingsRequest(), reply.data(), reply.size(), nullptr);
+        EXPECT_EQ(observer.events, c.events);
+        sim.link->SetObserver(nullptr);
+    }
 }
 
 }  // namespace
