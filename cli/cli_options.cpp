@@ -46,11 +46,11 @@ constexpr std::array<CommandInfo, 9> kCommands{{
      "Compares A and B, each a file (.fwc or .json) or the word keyboard, and lists the keys and macros that\n"
      "differ, by key name and in words. Exit status: 0 equal, 1 different, 2 when a side cannot be read or\n"
      "the command is wrong."},
-    {"check", Operands::OneFile, false, false, false, "the configuration file to check (.fwc)",
+    {"check", Operands::OneFile, false, false, false, "the configuration file to check (.fwc or .json)",
      "Tell whether a file is a well-formed configuration file",
-     "Tells whether FILE is a well-formed configuration file: exit status 0 when it is, 1 with the reason\n"
-     "when it is not."},
-    {"dump", Operands::OneFile, false, false, true, "the configuration file to list (.fwc)",
+     "Tells whether FILE is a well-formed configuration file (.fwc), or a JSON file that import accepts: exit\n"
+     "status 0 when it is, 1 with the reason when it is not."},
+    {"dump", Operands::OneFile, false, false, true, "the configuration file to list (.fwc or .json)",
      "List a configuration file",
      "Lists a configuration file: its header, every assigned key of each profile with its function, and every\n"
      "macro with its steps. --json prints the same as JSON (schema in docs/tesselctl-dump-schema.md)."},

@@ -37,15 +37,14 @@ int WriteOutput(CommandEnv& env, const std::filesystem::path& input, std::string
 
 int RunCheck(CommandEnv& env) {
     const std::filesystem::path path = env.options.arguments[0];
-    if (!CheckUsable(env, path)) return kExitFailed;
+    if (!ReadConfigurationFile(env, path)) return kExitFailed;
     env.out << path.string() << ": a well-formed configuration file\n";
     return kExitDone;
 }
 
 int RunDump(CommandEnv& env) {
     const std::filesystem::path path = env.options.arguments[0];
-    if (!CheckUsable(env, path)) return kExitFailed;
-    const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(env, path, kMaxImageFileSize);
+    const std::optional<std::vector<uint8_t>> bytes = ReadConfigurationFile(env, path);
     if (!bytes) return kExitFailed;
     ConfigurationSet set;
     if (LoadImageBytes(set, *bytes) != 1) return Fail(env, path.string() + " could not be read.");

@@ -195,6 +195,7 @@ TEST_F(Tesselctl, ExportEditImportRestoreAndDiffFromTheCommandLine) {
     ASSERT_NE(at, std::string::npos) << json;
     json.replace(at, remap.size(), R"j({ "key": "A", "kind": "key", "sends": "W" })j");
     test::WriteText(dir_ / "c.json", json);
+    EXPECT_EQ(Run("check c.json").out, "c.json: a well-formed configuration file\n");
     run = Run("--simulate restore c.json --trace t.txt");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string trace = ReadText(dir_ / "t.txt");
@@ -228,8 +229,8 @@ TEST_F(Tesselctl, FaultyJsonIsRefusedWithOneLineAndNothingIsWrittenOrSent) {
         "blocks": [ { "keys": [ { "key": "Fn9", "kind": "disabled" } ] } ] })j");
     const std::vector<uint8_t> existing{1, 2, 3};
     WriteBytes(dir_ / "out.fwc", existing);
-    for (const std::string command :
-         {"import bad.json -o out.fwc", "import bad.json -o new.fwc", "--simulate restore bad.json"}) {
+    for (const std::string command : {"import bad.json -o out.fwc", "import bad.json -o new.fwc",
+                                      "--simulate restore bad.json", "check bad.json", "dump bad.json"}) {
         const ToolRun run = Run(command);
         EXPECT_EQ(run.exitCode, 1) << command;
         EXPECT_EQ(run.err, "tesselctl: bad.json: blocks[0].keys[0].key: \"Fn9\" is not a key name\n") << command;
