@@ -55,7 +55,10 @@ Json RecordJson(const ConfigurationSet& set, int block, int record, bool gKeyIde
     const std::string_view kind = KindName(r.kind);
     entry[field::kKind] = kind.empty() ? Json(r.kind) : Json(std::string(kind));
     AddFunction(entry, r, set.keyPaths[static_cast<std::size_t>(block * kRecordsPerBlock + record)].text);
-    if (r.aux != UsualAux(record, gKeyIdentities)) entry[r.kind == KindMacro ? field::kPlayCount : field::kAux] = r.aux;
+    if (r.aux != UsualAux(record, gKeyIdentities)) {
+        const bool playCount = r.kind == KindMacro && r.aux >= kMinPlayCount && r.aux <= kMaxPlayCount;
+        entry[playCount ? field::kPlayCount : field::kAux] = r.aux;
+    }
     if (r.switchFlag != 0) entry[field::kSwitchFlag] = r.switchFlag;
     return entry;
 }

@@ -49,6 +49,8 @@ inline constexpr const char* kRelease = "release";
 namespace tessel::cli {
 
 inline constexpr uint32_t kFirstDeviceFunctionNumber = 1;  // device functions 0..10 are numbered 1..11 in JSON
+inline constexpr uint16_t kMinPlayCount = 1;               // a macro plays once at least
+inline constexpr uint16_t kMaxPlayCount = 255;             // and at most this often
 
 inline bool IsGKeyRecord(int record) {
     return record >= kGKeyRecordFirst && record < kGKeyRecordFirst + kGKeySlotCount;

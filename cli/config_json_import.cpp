@@ -1,4 +1,5 @@
 // JSON -> image file, checking every field on the way.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -34,7 +35,7 @@ const std::map<uint16_t, std::set<std::string>>& KindFields() {
         {KindDisabled, {field::kAux}},
         {KindKey, {field::kSends, field::kAux}},
         {KindProgram, {field::kPath, field::kAux}},
-        {KindMacro, {field::kMacro, field::kPlayCount}},
+        {KindMacro, {field::kMacro, field::kPlayCount, field::kAux}},
         {KindStopMacro, {field::kAux}},
         {KindText, {field::kText, field::kAux}},
         {KindMedia, {field::kMedia, field::kAux}},
@@ -54,6 +55,15 @@ std::string Describe(const Json& value) {
     const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     constexpr std::size_t kShown = 40;  // longer values are cut in messages
     return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
+
+// A field name from the file as messages show it: quoted as JSON when it holds more than letters, digits and _,
+// so that no character of it can break the message's one line.
+std::string Shown(const std::string& name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    return plain ? name : Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string Member(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
@@ -91,7 +101,7 @@ public:
     // Every member's name is one of allowed.
     bool OnlyFields(const Json& object, const std::string& path, const std::set<std::string>& allowed) {
         for (const auto& [name, value] : object.items()) {
-            if (allowed.count(name) == 0) return Fail(Member(path, name), "unknown field");
+            if (allowed.count(name) == 0) return Fail(Member(path, Shown(name)), "unknown field");
         }
         return true;
     }
@@ -244,7 +254,8 @@ private:
         }
         macroPaths_.emplace(static_cast<uint16_t>(*id), path);
         const auto name = r_.TextField(entry, field::kName, path, false);
-        const auto playCount = r_.NumberField(entry, field::kPlayCount, path, 1, 255, 1);
+        const auto playCount =
+            r_.NumberField(entry, field::kPlayCount, path, kMinPlayCount, kMaxPlayCount, kMinPlayCount);
         const auto isNew = r_.BoolField(entry, field::kNew, path, false);
         if (!name || !playCount || !isNew) return false;
         if (name->size() > static_cast<std::size_t>(kMaxMacroNameLength)) {
@@ -377,9 +388,9 @@ private:
                 own.count(name) != 0) {
                 continue;
             }
-            return r_.Fail(Member(path, name), IsFieldOfSomeKind(name) ? "does not belong to a key of kind \"" +
-                                                                             std::string(KindName(kind)) + "\""
-                                                                       : "unknown field");
+            return r_.Fail(Member(path, Shown(name)), IsFieldOfSomeKind(name) ? "does not belong to a key of kind \"" +
+                                                                                    std::string(KindName(kind)) + "\""
+                                                                              : "unknown field");
         }
         return true;
     }
@@ -393,14 +404,24 @@ private:
         }
         KeyRecord& f = read.fields;
         f.kind = kind;
-        const auto usual = UsualAux(read.record, identities);
-        const auto aux = kind == KindMacro ? r_.NumberField(entry, field::kPlayCount, path, 1, 255, usual)
-                                           : r_.NumberField(entry, field::kAux, path, 0, kMaxU16, usual);
+        const auto aux = ReadAux(entry, path, kind, UsualAux(read.record, identities));
         const auto switchFlag = r_.NumberField(entry, field::kSwitchFlag, path, 0, kMaxU32, 0);
         if (!aux || !switchFlag) return false;
         f.aux = static_cast<uint16_t>(*aux);
         f.switchFlag = static_cast<uint32_t>(*switchFlag);
         return ReadValue(entry, path, read);
+    }
+
+    // The aux field: a play count on a macro key, or the raw value (on a macro key, one that is no play count).
+    std::optional<uint64_t> ReadAux(const Json& entry, const std::string& path, uint16_t kind, uint16_t usual) {
+        if (kind == KindMacro && r_.Find(entry, field::kPlayCount) != nullptr) {
+            if (r_.Find(entry, field::kAux) != nullptr) {
+                r_.Fail(Member(path, field::kAux), "cannot be given with playCount, which is stored in the same place");
+                return std::nullopt;
+            }
+            return r_.NumberField(entry, field::kPlayCount, path, kMinPlayCount, kMaxPlayCount, usual);
+        }
+        return r_.NumberField(entry, field::kAux, path, 0, kMaxU16, usual);
     }
 
     // The kind's own field.

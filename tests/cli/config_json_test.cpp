@@ -61,10 +61,10 @@ ConfigurationSet EveryKeyKind() {
     ResetProfileBlock(set.image->Block(1));
     At(set, 1, 0x039) = {KindKey, 0, 0x161, 0, 0};  // Space: wheel up
     SetText(set, 1, 0x137, KindText, "");
-    set.image->Record(2, 300) = {KindKey, 0, 0x01E, 0, 0};    // a record of no key
-    set.image->Record(2, 0x55) = {KindDisabled, 0, 0, 0, 0};  // a key record of no named key
-    At(set, 3, 0x00F) = {KindKey, 0, 0x20000, 0, 0};          // a value beyond the key codes
-    set.image->Record(3, 265) = {KindMacro, 0, 2, 0, 0};      // G1 of bank B, no play count of its own
+    set.image->Record(2, 300) = {KindKey, 0, 0x01E, 0, 0};              // a record of no key
+    set.image->Record(2, 0x55) = {KindDisabled, 0, 0, 0, 0};            // a key record of no named key
+    At(set, 3, 0x00F) = {KindKey, 0, 0x20000, 0, 0};                    // a value beyond the key codes
+    set.image->Record(3, 265) = {KindMacro, GKeyIdentity(9), 2, 0, 0};  // G1 of bank B: an aux that is no play count
     set.macros = {Macro(1, "Hello", 2, 2), Macro(2, "Copy", 4)};
     set.macros[1].isNew = 1;
     return set;
@@ -182,7 +182,7 @@ TEST(ConfigJson, KeysAndMacrosReadByNameOneLineEach) {
              R"j({ "key": "Space", "kind": "key", "sends": "Wheel up" })j",
              R"j({ "record": 300, "kind": "key", "sends": "A" })j",
              R"j({ "record": 85, "kind": "disabled" })j",
-             R"j({ "key": "G1 (bank B)", "kind": "macro", "macro": 2 })j",
+             R"j({ "key": "G1 (bank B)", "kind": "macro", "macro": 2, "aux": 4865 })j",
              R"j({ "key": "Q", "action": "press", "delay": 0 })j",
              R"j("new": true)j",
          }) {
@@ -219,6 +219,8 @@ TEST(ConfigJson, FaultyJsonIsRefusedNamingTheFieldAndWritingNothing) {
         {"newer version", [](Json& j) { j["version"] = 2; }, "version: 2 is newer than this tesselctl reads (1)"},
         {"no version", [](Json& j) { j.erase("version"); }, "version: is missing"},
         {"unknown top field", [](Json& j) { j["colour"] = 1; }, "colour: unknown field"},
+        {"field name that would break the line", [](Json& j) { j["blocks"][0]["a\nb"] = 1; },
+         R"j(blocks[0]."a\nb": unknown field)j"},
         {"flag out of range", [](Json& j) { j["flag"] = 2; }, "flag: 2 is outside 0..1"},
         {"five blocks",
          [](Json& j) {
@@ -257,6 +259,8 @@ TEST(ConfigJson, FaultyJsonIsRefusedNamingTheFieldAndWritingNothing) {
          "blocks[0].keys[1].macro: no macro has the id 5"},
         {"key play count", [](Json& j) { j["blocks"][0]["keys"][1]["playCount"] = 256; },
          "blocks[0].keys[1].playCount: 256 is outside 1..255"},
+        {"play count and aux", [](Json& j) { j["blocks"][0]["keys"][1]["aux"] = 5; },
+         "blocks[0].keys[1].aux: cannot be given with playCount"},
         {"aux too large", [](Json& j) { j["blocks"][0]["keys"][0]["aux"] = 65536; },
          "blocks[0].keys[0].aux: 65536 is outside 0..65535"},
         {"text with NUL", [](Json& j) { j["blocks"][0]["keys"][2]["text"] = std::string("a\0b", 3); },
