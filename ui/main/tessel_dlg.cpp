@@ -204,6 +204,8 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kMenuButton: ShowButtonMenu(); break;
         case command_id::kRestore: RestoreFromChosenFile(); break;
         case command_id::kBackup: BackupToChosenFile(); break;
+        case command_id::kFirmwareUpdate: ShowFirmwareUpdate(); break;
+        case ProfileBar::kProfileNameButton: ShowProfileManager(); break;
         case ProfileBar::kMacroButton: OnKeyButton(kMacroOnlyKey); break;
         case kApplyButton: ApplyChanges(); break;
         case ProfileBar::kDefaultButton: RestoreDefaults(); break;
@@ -380,9 +382,9 @@ void CTesselDlg::accept() { hide(); }
 void CTesselDlg::reject() { hide(); }
 
 bool CTesselDlg::AskSubDialogsToClose() {
-    // The About box can always close; the profile manager and the composite editor are asked here too.
+    // The About box can always close; the composite editor is asked here too once it exists.
     if (aboutBox_) aboutBox_->close();
-    return true;
+    return profileDlg_ == nullptr || profileDlg_->AskToClose();
 }
 
 bool CTesselDlg::ExitSequence() {

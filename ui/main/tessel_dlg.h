@@ -28,6 +28,8 @@
 #include "ui/main/keyboard_sync.h"
 #include "ui/main/lighting_panel.h"
 #include "ui/main/profile_bar.h"
+#include "ui/main/profile_dlg.h"
+#include "ui/main/update_dlg.h"
 
 class QLabel;
 class QUrl;
@@ -85,6 +87,7 @@ constexpr int kTrayExit = 32774;
 constexpr int kMenuExit = 32779;
 constexpr int kRestore = 32776;
 constexpr int kBackup = 32777;
+constexpr int kFirmwareUpdate = 32780;
 constexpr int kTextRefresh = 32784;  // re-reads the texts the relabel message does not cover
 }  // namespace command_id
 
@@ -157,6 +160,11 @@ public:
     void ToggleFlipView();
     // The button menu's backup and restore: a configuration file chosen, then saved or restored.
     void BackupToChosenFile();
+    // The firmware update: confirmed, with a backup offered first, then the update dialog.
+    void ShowFirmwareUpdate();
+    // The profile manager, modal (the profile-name button).
+    void ShowProfileManager();
+    CTessel_DlgProfile* ProfileManager() const { return profileDlg_.get(); }
     void RestoreFromChosenFile();
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
@@ -201,6 +209,8 @@ private:
     void ShowProfileMenu();
     int FlipValue() const;
     ProfileSwitchContext SwitchContext();
+    // The backup's file dialog and save: what the update dialog's backup button does.
+    BackupOutcome BackupWithOutcome();
     void RefreshTexts();
     bool AskSubDialogsToClose();
     QString LangText(std::string_view key, int languageIndex) const;
@@ -223,8 +233,9 @@ private:
     QTimer lightingRereadTimer_;        // timer 1051: one shot, 0 ms
     std::unique_ptr<QLabel> progress_;  // control 1177: Apply's progress picture
     std::unique_ptr<ApplyController> apply_;
-    bool sendingChanges_ = false;           // the running Apply sends pending edits
-    std::function<void(bool)> afterApply_;  // what the window does when the running work has finished
+    std::unique_ptr<CTessel_DlgProfile> profileDlg_;  // made on first use, kept for the window's life
+    bool sendingChanges_ = false;                     // the running Apply sends pending edits
+    std::function<void(bool)> afterApply_;            // what the window does when the running work has finished
     bool hideAfterApply_ = false;
 };
 

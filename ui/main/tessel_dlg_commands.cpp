@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "base/settings_names.h"
+#include "config/active_profile.h"
 #include "device/lighting_record.h"
 #include "profiles/apply_changes.h"
 #include "profiles/backup_restore.h"
@@ -20,7 +21,10 @@ public:
     SwitchingWindow(CTesselDlg& window, std::function<bool()> keyEditorOpen)
         : window_(window), keyEditorOpen_(std::move(keyEditorOpen)) {}
     bool KeyEditorOpen() const override { return keyEditorOpen_ && keyEditorOpen_(); }
-    bool ChangesPending() const override { return window_.ChangesPending(); }
+    bool ChangesPending() const override {
+        const CTessel_DlgProfile* manager = window_.ProfileManager();
+        return window_.ChangesPending() || (manager != nullptr && manager->ChangesPending());
+    }
     void ApplyPendingChanges() override {
         window_.ApplyChanges();
         window_.Apply().WaitUntilIdle();
@@ -62,7 +66,9 @@ int CTesselDlg::SelectProfile(int index) {
     ProfileSwitchContext context = SwitchContext();
     SwitchingWindow window(*this, services_.keyEditorOpen);
     const int switched = tessel::SelectProfile(context, window, index);
-    if (switched != 0) RebuildProfileMenu();
+    if (switched == 0) return 0;
+    if (profileDlg_ != nullptr) profileDlg_->OnProfileSelected(index);
+    RebuildProfileMenu();
     return switched;
 }
 
@@ -85,6 +91,11 @@ void CTesselDlg::ShowButtonMenu() {
     QMenu menu(this);
     menu.addAction(QString::fromStdString(Text("MENU_1")), this, [this] { OnCommand(command_id::kRestore); });
     menu.addAction(QString::fromStdString(Text("MENU_2")), this, [this] { OnCommand(command_id::kBackup); });
+    menu.addSeparator();
+    // The keyboard leaves normal operation during an update: not while an Apply is sending to it.
+    QAction* update = menu.addAction(QString::fromStdString(Text("UPDATE_MENU")), this,
+                                     [this] { OnCommand(command_id::kFirmwareUpdate); });
+    update->setEnabled(!apply_->Busy());
     menu.exec(QCursor::pos());
 }
 
@@ -98,13 +109,60 @@ void CTesselDlg::ToggleFlipView() {
     keyboardMap_->ApplyFlipView(flipped);
 }
 
-void CTesselDlg::BackupToChosenFile() {
+BackupOutcome CTesselDlg::BackupWithOutcome() {
     const KeyboardConnection& c = sync_->Connection();
-    if (!services_.chooseConfigurationFile || c.sets == nullptr || apply_->Busy()) return;
+    if (!services_.chooseConfigurationFile || c.sets == nullptr || apply_->Busy()) return BackupOutcome::Cancelled;
     const std::string path = services_.chooseConfigurationFile(true);
-    if (path.empty()) return;
+    if (path.empty()) return BackupOutcome::Cancelled;
+    return BackupConfiguration(*c.sets, path) == 1 ? BackupOutcome::Saved : BackupOutcome::Failed;
+}
+
+void CTesselDlg::BackupToChosenFile() {
     // A failed save would otherwise go unnoticed: the user would rely on a backup that does not exist.
-    if (BackupConfiguration(*c.sets, path) != 1) services_.prompt->ShowMessage(Text("MAIN_BACKUP_FAILED"));
+    if (BackupWithOutcome() == BackupOutcome::Failed) services_.prompt->ShowMessage(Text("MAIN_BACKUP_FAILED"));
+}
+
+void CTesselDlg::ShowProfileManager() {
+    const KeyboardConnection& c = sync_->Connection();
+    if (!c.Complete() || apply_->Busy()) return;
+    if (profileDlg_ == nullptr) {
+        ProfileDialogServices manager;
+        manager.paths = services_.paths;
+        manager.userFolder = c.userFiles.folder;
+        manager.settings = services_.settings;
+        manager.prompt = services_.prompt;
+        manager.text = [this](std::string_view key) { return Text(key); };
+        manager.ensureUserFolder = [files = c.userFiles] { EnsureUserDataFolder(files); };
+        manager.activeProfile = [this] {
+            const KeyboardConnection& k = sync_->Connection();
+            return GetActiveProfile(*k.link, *k.app);
+        };
+        manager.setActiveProfile = [this](int index) {
+            const KeyboardConnection& k = sync_->Connection();
+            SetActiveProfile(*k.link, *k.app, index);
+        };
+        manager.reloadProfile = [this] {
+            sync_->OnAttached();
+            RebuildProfileMenu();
+            SetChangesPending(false);
+        };
+        manager.openHelp = [this] { OpenHelp(); };
+        manager.reportSkinFailure = services_.reportSkinFailure;
+        profileDlg_ = std::make_unique<CTessel_DlgProfile>(std::move(manager), this);
+    }
+    profileDlg_->Run();
+}
+
+void CTesselDlg::ShowFirmwareUpdate() {
+    if (apply_->Busy()) return;
+    UpdateDialogServices update;
+    update.paths = services_.paths;
+    update.link = sync_->Connection().link;
+    update.prompt = services_.prompt;
+    update.text = [this](std::string_view key) { return Text(key); };
+    update.backup = [this] { return BackupWithOutcome(); };
+    update.reportSkinFailure = services_.reportSkinFailure;
+    CTessel_DlgUpdate::ConfirmAndShow(this, std::move(update));
 }
 
 void CTesselDlg::RestoreFromChosenFile() {
