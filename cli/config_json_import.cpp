@@ -51,10 +51,14 @@ bool IsFieldOfSomeKind(const std::string& name) {
     return false;
 }
 
+// A value as messages show it: its JSON text, cut (between characters) after 40 bytes.
 std::string Describe(const Json& value) {
     const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    constexpr std::size_t kShown = 40;  // longer values are cut in messages
-    return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) return text;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return text.substr(0, cut) + "...";
 }
 
 // A field name from the file as messages show it: quoted as JSON when it holds more than letters, digits and _,
@@ -481,19 +485,43 @@ private:
     std::vector<std::pair<uint32_t, std::string>> macroReferences_;  // macro ids that keys name, and where
 };
 
-// Parses text, refusing nesting deeper than the schema could need before it is built.
-std::optional<Json> Parse(std::string_view text, std::string& error) {
-    const Json::parser_callback_t depthGuard = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth) {
-            throw TooDeep{};
+struct TwiceGiven {
+    std::string name;
+};
+
+// Watches the parse: refuses nesting deeper than the schema could need before it is built, and a field given
+// twice in one object (the parser would keep one of the two without a word).
+class ParseGuard {
+public:
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                if (depth >= kMaxJsonDepth) throw TooDeep{};
+                if (event == Json::parse_event_t::object_start) names_.emplace_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!names_.back().insert(parsed.get<std::string>()).second)
+                    throw TwiceGiven{parsed.get<std::string>()};
+                break;
+            case Json::parse_event_t::object_end: names_.pop_back(); break;
+            default: break;
         }
         return true;
-    };
+    }
+
+private:
+    std::vector<std::set<std::string>> names_;  // the field names of each object being read, innermost last
+};
+
+std::optional<Json> Parse(std::string_view text, std::string& error) {
     try {
-        return Json::parse(text.begin(), text.end(), depthGuard);
+        return Json::parse(text.begin(), text.end(), ParseGuard());
     } catch (const TooDeep&) {
         error = "nested deeper than a configuration is (" + std::to_string(kMaxJsonDepth) + " levels)";
+    } catch (const TwiceGiven& twice) {
+        error = "the field " + Json(twice.name).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                " is given twice in one object";
     } catch (const Json::exception& e) {  // a syntax error, or a number too large for any number type
         std::string what = e.what();
         const std::size_t start = what.find("] ");

@@ -345,6 +345,8 @@ TEST(ConfigJson, TextThatIsNotJsonIsRefusedWithItsPlace) {
          "not valid JSON: number overflow parsing '444e4444444'"},
         {"nested too deep", std::string(100, '[') + std::string(100, ']'), "nested deeper than a configuration is"},
         {"not an object", "[]", "the file: must be an object, not []"},
+        {"field given twice", R"j({"schema": "tessel-config", "version": 1, "blocks": [{"block": 0, "block": 1}]})j",
+         R"j(the field "block" is given twice in one object)j"},
         {"empty", "", "not valid JSON"},
     };
     for (const Case& c : cases) {
