@@ -19,7 +19,9 @@ using tessel::fuzz::Check;
 constexpr int kEnglishIndex = 0;
 constexpr std::size_t kMaxKeysLooked = 32;  // lookups per section; each one reads the whole file again
 constexpr const char* kAbsentKey = "TESSEL_FUZZ_ABSENT_KEY";
-constexpr const char* kAbsentMark = "\x01";  // a default no line of an INI file can hold
+// Two defaults: a key is missing only when a read gives back both, as no value can equal both.
+constexpr const char* kAbsentMark = "\x01";
+constexpr const char* kOtherAbsentMark = "\x02";
 
 struct Section {
     TextSection section;
@@ -40,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string text = tessel::LoadLangSection(folder, s.section, keys[i], kEnglishIndex);
             Check(text.find('\n') == std::string::npos);
             // Listing and lookup agree: a listed key is never read as missing.
-            Check(keys[i].empty() || tessel::ReadIniString(path, s.name, keys[i], kAbsentMark) != kAbsentMark);
+            Check(keys[i].empty() || tessel::ReadIniString(path, s.name, keys[i], kAbsentMark) != kAbsentMark ||
+                  tessel::ReadIniString(path, s.name, keys[i], kOtherAbsentMark) != kOtherAbsentMark);
         }
-        Check(tessel::LoadLangSection(folder, s.section, kAbsentKey, kEnglishIndex) == tessel::names::kMissingText);
+        if (tessel::ReadIniString(path, s.name, kAbsentKey, kAbsentMark) == kAbsentMark) {
+            Check(tessel::LoadLangSection(folder, s.section, kAbsentKey, kEnglishIndex) == tessel::names::kMissingText);
+        }
     }
     return 0;
 }
