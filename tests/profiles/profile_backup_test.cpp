@@ -34,8 +34,12 @@ struct ProfileFixture {
     ProfileFixture() {
         texts.Set("MAIN_PROMPT_INPORT", "Import failed.");
         app.macroCapacity = sim::kDefaultMacroCapacityUnits * 128u;  // as read when the keyboard arrived
-        std::lock_guard lock(sim.keyboard.Lock());
-        defaults = KeyMatrixFromBytes(sim.keyboard.Memory().defaultMatrix);
+        {
+            // Only the read of the keyboard's memory holds its lock: the configuration's lock is taken before
+            // the keyboard's everywhere else.
+            std::lock_guard lock(sim.keyboard.Lock());
+            defaults = KeyMatrixFromBytes(sim.keyboard.Memory().defaultMatrix);
+        }
         CreateDefaultImage(sets);
     }
 
