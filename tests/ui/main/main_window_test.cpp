@@ -157,12 +157,12 @@ TEST_F(MainWindowTest, KillRunsTheExitSequence) {
 
 TEST_F(MainWindowTest, SendFromAnotherThreadWaitsForTheWindowThread) {
     intptr_t result = -1;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread sender([&] {
         result = window_->SendPrivateMessage(N(Msg::Lang), kTagLang, 1);
         done = true;
     });
-    EXPECT_TRUE(test::WaitUntil([&] { return done; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }));
     sender.join();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@1"));
