@@ -14,15 +14,21 @@ constexpr auto kIconThreadPause = std::chrono::milliseconds(1);
 
 // The library's callback carries no user data, so the dispatcher that registered the reads is kept here.
 std::atomic<InputDispatcher*> g_dispatcher{nullptr};
+// Notifications inside OnLibraryNotification: counted before the dispatcher is looked up, so that a dispatcher
+// going away can wait for every call that may still be using it.
+std::atomic<int> g_callsInFlight{0};
+constexpr auto kInFlightPoll = std::chrono::microseconds(200);
 
 uint32_t CallbackWordOfNotification() { return CallbackWord(reinterpret_cast<const void*>(&OnLibraryNotification)); }
 
 }  // namespace
 
 extern "C" int OnLibraryNotification(const PortmuxNotification* n) {
+    g_callsInFlight.fetch_add(1);
     InputDispatcher* dispatcher = g_dispatcher.load();
-    if (dispatcher == nullptr || n == nullptr) return 1;
-    return dispatcher->Dispatch(*n);
+    const int result = dispatcher == nullptr || n == nullptr ? 1 : dispatcher->Dispatch(*n);
+    g_callsInFlight.fetch_sub(1);
+    return result;
 }
 
 InputDispatcher::InputDispatcher(DeviceLink& link, DeviceEvents& events, std::function<void(int)> onDeviceCount)
@@ -31,6 +37,9 @@ InputDispatcher::InputDispatcher(DeviceLink& link, DeviceEvents& events, std::fu
 InputDispatcher::~InputDispatcher() {
     InputDispatcher* self = this;
     g_dispatcher.compare_exchange_strong(self, nullptr);
+    // A notification that found this dispatcher before it was cleared may still be inside Dispatch. (The
+    // program never destroys its dispatcher; tesselctl and the tests do, from a thread no callback waits for.)
+    while (g_callsInFlight.load() != 0) std::this_thread::sleep_for(kInFlightPoll);
     WaitForIconThreads();
 }
 
