@@ -31,12 +31,13 @@ test-asan: deps
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # Only the test programs that exercise threads are built (the build preset lists them); the tests of the
-# programs left unbuilt are the *_NOT_BUILT placeholders, skipped here.
+# programs left unbuilt are the *_NOT_BUILT placeholders, skipped here, and so is the package check, which needs
+# every program of the installation built.
 test-tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan_suppressions.txt second_deadlock_stack=1" \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$'
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$|^PackageCheck\.'
 
 fuzz: deps
 	cmake --preset fuzz
