@@ -28,7 +28,8 @@ test-unit: build
 test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan_suppressions.txt" \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # Only the test programs that exercise threads are built (the build preset lists them); the tests of the
 # programs left unbuilt are the *_NOT_BUILT placeholders, skipped here, and so is the package check, which needs

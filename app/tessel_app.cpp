@@ -36,6 +36,18 @@ namespace tessel {
 
 namespace {
 
+// The process-wide records that library and presence threads may still reach while the process ends: made once,
+// never freed, and kept reachable from here.
+AppContext& ProcessContext() {
+    static AppContext* const context = new AppContext();
+    return *context;
+}
+
+ConfigSets& ProcessConfigSets() {
+    static ConfigSets* const sets = new ConfigSets();
+    return *sets;
+}
+
 // How long a second instance waits for the running one to take its request.
 constexpr std::chrono::milliseconds kHandOverTimeout{10000};
 
@@ -59,7 +71,7 @@ struct DeviceRuntime {
 };
 
 TesselApp::TesselApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), context_(new AppContext()), configSets_(new ConfigSets()) {}
+    : arguments_(std::move(arguments)), context_(&ProcessContext()), configSets_(&ProcessConfigSets()) {}
 
 TesselApp::~TesselApp() = default;
 
