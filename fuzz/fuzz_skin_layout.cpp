@@ -10,8 +10,8 @@
 
 #include "base/cini_file.h"
 #include "base/ini_file.h"
+#include "base/skin_rect.h"
 #include "fuzz/scratch_file.h"
-#include "ui/framework/skin_rect.h"
 
 namespace {
 

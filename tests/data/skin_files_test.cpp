@@ -9,10 +9,10 @@
 #include <set>
 
 #include "base/ini_file.h"
+#include "base/skin_rect.h"
 #include "config/key_button_map.h"
 #include "tests/data/expected_lists.h"
 #include "tests/data/source_scan.h"
-#include "ui/framework/skin_rect.h"
 
 namespace tessel::datatest {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/ini_file.h"
-#include "ui/framework/skin_rect.h"
+#include "base/skin_rect.h"
 
 namespace tessel::skingen {
 

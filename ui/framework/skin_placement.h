@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/framework/skin_rect.h"
+#include "base/skin_rect.h"
 
 class QWidget;
 

@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <climits>
 
+#include "base/skin_rect.h"
 #include "tests/support/qt_helpers.h"
 #include "ui/framework/png_button.h"
 #include "ui/framework/skin_placement.h"
-#include "ui/framework/skin_rect.h"
 
 namespace tessel {
 namespace {

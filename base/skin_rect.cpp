@@ -1,4 +1,4 @@
-#include "ui/framework/skin_rect.h"
+#include "base/skin_rect.h"
 
 #include <cctype>
 #include <climits>
