@@ -58,8 +58,8 @@ int ProfileBar::MarkedReportRate() const {
     return -1;
 }
 
-void ProfileBar::RebuildProfileMenu(int activeProfile, const QString& defaultName,
-                                    const std::function<QString(int)>& profileName, const QString& tooltipPrefix) {
+void ProfileBar::RebuildProfileMenu(int activeProfile, const QString& defaultName, const QStringList& profileNames,
+                                    const QString& tooltipPrefix) {
     profileMenu_.clear();
     auto add = [this](int command, const QString& text) {
         QAction* action = profileMenu_.addAction(text, this, [this, command] { emit Command(command); });
@@ -68,9 +68,9 @@ void ProfileBar::RebuildProfileMenu(int activeProfile, const QString& defaultNam
     };
     QAction* checked = add(kDefaultProfileCommand, defaultName);
     profileMenu_.addSeparator();
-    for (std::size_t i = 0; i < profiles_.size(); ++i) {
-        QAction* item = add(kFirstProfileCommand + static_cast<int>(i), profileName(static_cast<int>(i)));
-        if (static_cast<int>(i) == activeProfile) checked = item;
+    for (int i = 0; i < profileNames.size(); ++i) {
+        QAction* item = add(kFirstProfileCommand + i, profileNames[i]);
+        if (i == activeProfile) checked = item;
     }
     checked->setChecked(true);
     profileName_->setText(checked->text());

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -37,11 +38,12 @@ public:
     // Marks report-rate button k (0..3) and unmarks the other three.
     void MarkReportRate(int rate);
     int MarkedReportRate() const;
-    // Refills the profile menu: the default profile's name, a separator, one item per profile named as
-    // profileName gives; checks the default item while activeProfile is unknown, else the profile's. The checked
-    // item's text becomes the caption of the profile-name button, and tooltipPrefix + caption its tooltip.
-    void RebuildProfileMenu(int activeProfile, const QString& defaultName,
-                            const std::function<QString(int)>& profileName, const QString& tooltipPrefix);
+    // Refills the profile menu: the default profile's name, a separator, one item per profile row (the n-th
+    // item selects profile n); checks the default item while activeProfile is unknown, else the profile's. The
+    // checked item's text becomes the caption of the profile-name button, and tooltipPrefix + caption its
+    // tooltip.
+    void RebuildProfileMenu(int activeProfile, const QString& defaultName, const QStringList& profileNames,
+                            const QString& tooltipPrefix);
     QMenu& ProfileMenu() { return profileMenu_; }
     CPngButton* Button(int commandId) const;
 

@@ -11,6 +11,7 @@
 
 #include "config/image_file.h"
 #include "profiles/profile_cache.h"
+#include "profiles/profile_list.h"
 #include "ui/framework/skin_placement.h"
 
 namespace tessel {
@@ -25,9 +26,6 @@ constexpr const char* kButtonSection = "BUTTONINFO";
 constexpr const char* kNormalPicture = "Skins/Profile_normal.jpg";
 constexpr const char* kOverPicture = "Skins/Profile_over.jpg";
 constexpr const char* kDownPicture = "Skins/Profile_down.jpg";
-// The keyboard's on-board profiles; the list starts with one row each, and a checked row beyond them selects
-// the first profile.
-constexpr int kProfileCount = 3;
 // Column widths of the list, in pixels: check box, file name, folder.
 constexpr int kColumnWidths[] = {60, 120, 230};
 // Profile files: the file dialogs' filters and the extension a typed name gets.
@@ -152,10 +150,9 @@ void CTessel_DlgProfile::FillList() {
     updatingChecks_ = true;
     list_->setRowCount(0);
     updatingChecks_ = false;
-    for (int profile = 0; profile < kProfileCount; ++profile)
-        AppendRow(GetProfileCachePath(services_.userFolder, profile));
+    for (const fs::path& file : ProfileRows(services_.settings, services_.userFolder)) AppendRow(file);
     const int active = services_.activeProfile ? services_.activeProfile() : -1;
-    if (active >= 0 && active < kProfileCount) CheckOnly(active);
+    if (active >= 0 && active < kOnBoardProfileCount) CheckOnly(active);
     SetPending(false);
 }
 
@@ -254,12 +251,14 @@ void CTessel_DlgProfile::DeleteSelectedRow() {
 void CTessel_DlgProfile::ApplyList() {
     const int rows = RowCount();
     if (services_.settings != nullptr) {
-        for (int row = 0; row < rows; ++row)
-            WriteProfileString(*services_.settings, ProfileEntryName(row + 1), RowPath(row));
-        WriteProfileNumber(*services_.settings, ProfileEntryName(0), rows);
+        std::vector<fs::path> files;
+        for (int row = 0; row < rows; ++row) files.emplace_back(RowPath(row));
+        // Rows that are not kept would be gone after a restart: the user is told.
+        if (!WriteProfileList(*services_.settings, files) && services_.prompt != nullptr)
+            services_.prompt->ShowMessage(LangText("PROFILE_LIST_SAVE_FAILED"));
     }
     int checked = CheckedRow();
-    if (checked >= kProfileCount) checked = 0;
+    if (checked >= kOnBoardProfileCount) checked = 0;
     if (services_.setActiveProfile) services_.setActiveProfile(checked);
     if (services_.reloadProfile) services_.reloadProfile();
     SetPending(false);

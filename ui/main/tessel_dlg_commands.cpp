@@ -9,6 +9,7 @@
 #include "profiles/apply_changes.h"
 #include "profiles/backup_restore.h"
 #include "profiles/profile_cache.h"
+#include "profiles/profile_list.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -75,11 +76,11 @@ int CTesselDlg::SelectProfile(int index) {
 void CTesselDlg::RebuildProfileMenu() {
     const KeyboardConnection& c = sync_->Connection();
     const int active = c.app != nullptr ? c.app->activeProfile.load() : -1;
-    const std::filesystem::path folder = c.userFiles.folder;
-    profileBar_->RebuildProfileMenu(
-        active, QString::fromStdString(Text("DEFAULT_PROFILE_NAME")),
-        [&folder](int profile) { return QString::fromStdString(GetProfileCachePath(folder, profile).stem().string()); },
-        QString::fromStdString(Text("PROFILE_TIP")));
+    QStringList names;
+    for (const std::filesystem::path& row : ProfileRows(services_.settings, c.userFiles.folder))
+        names.append(QString::fromStdString(row.stem().string()));
+    profileBar_->RebuildProfileMenu(active, QString::fromStdString(Text("DEFAULT_PROFILE_NAME")), names,
+                                    QString::fromStdString(Text("PROFILE_TIP")));
 }
 
 void CTesselDlg::ShowProfileMenu() {

@@ -10,6 +10,7 @@
 #include "config/image_file.h"
 #include "config/key_button_map.h"
 #include "device/command_set.h"
+#include "profiles/profile_list.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
@@ -302,6 +303,31 @@ TEST_F(KeyboardWindowTest, ASwitchWithEditsPendingAsksAndYesAppliesThemFirst) {
     EXPECT_NE(KeyBlockOnTheKeyboard(0), before) << "the edits reached profile 0 before the switch";
     EXPECT_FALSE(window_->ChangesPending());
     EXPECT_EQ(app_.activeProfile.load(), 2);
+}
+
+TEST_F(KeyboardWindowTest, TheProfileMenuListsTheManagersStoredProfilesAndItsItemsSelect) {
+    // What the profile manager's Apply left in the settings before the program was restarted.
+    ASSERT_TRUE(WriteProfileList(settings_, {"/u/Work.fwc", "/u/Games.fwc", "/u/Films.fwc", "/u/Added.fwc"}));
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Memory().settings[kSettingsActiveProfile] = 1;
+    }
+    Deliver(PrivateMessage::Prof, kTagProf);
+    window_->RebuildProfileMenu();
+
+    std::vector<std::string> texts;
+    std::vector<bool> checked;
+    for (QAction* action : window_->Profiles().ProfileMenu().actions()) {
+        texts.push_back(action->text().toStdString());
+        checked.push_back(action->isChecked());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"DEFAULT_PROFILE_NAME", "", "Work", "Games", "Films", "Added"}));
+    EXPECT_EQ(checked, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(window_->Profiles().Button(ProfileBar::kProfileNameButton)->text().toStdString(), "Games");
+
+    // An item beyond the three on-board profiles selects the first, as the manager's Apply does.
+    window_->Profiles().ProfileMenu().actions().back()->trigger();
+    EXPECT_EQ(app_.activeProfile.load(), 0);
 }
 
 TEST_F(KeyboardWindowTest, FlipStoresTheInvertedValueAndSwapsF1ToF4ForD1ToD6) {

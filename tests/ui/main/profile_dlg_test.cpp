@@ -13,6 +13,7 @@
 #include "base/settings_names.h"
 #include "config/image_file.h"
 #include "profiles/profile_cache.h"
+#include "profiles/profile_list.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
 #include "ui/main/profile_dlg.h"
@@ -167,6 +168,21 @@ TEST_F(ProfileDialogTest, AddCreatesADefaultProfileFileAndApplyWritesEveryRow) {
     EXPECT_FALSE(dialog->ChangesPending());
     EXPECT_FALSE(dialog->Button(Dlg::kIdApply).isEnabled());
     EXPECT_EQ(calls_, (std::vector<std::string>{"select -1", "reload"}));
+
+    // After a restart the manager lists the applied rows again, the added profile among them.
+    dialog.reset();
+    auto restarted = Shown();
+    ASSERT_EQ(restarted->RowCount(), 4);
+    EXPECT_EQ(restarted->List().item(3, Dlg::kColumnName)->text().toStdString(), "Gaming");
+    EXPECT_EQ(restarted->RowPath(3), added);
+}
+
+TEST_F(ProfileDialogTest, AListThatCannotBeSavedIsReported) {
+    auto dialog = Shown();
+    Add(*dialog, UserFile("Gaming.fwc"));
+    store_.SetAvailable(false);
+    dialog->Button(Dlg::kIdApply).click();
+    EXPECT_EQ(prompt_.messages, (std::vector<std::string>{"PROFILE_LIST_SAVE_FAILED"}));
 }
 
 TEST_F(ProfileDialogTest, AFileThatCannotBeMadeIsReportedAndAddsNoRow) {
@@ -207,6 +223,7 @@ TEST_F(ProfileDialogTest, DeleteRemovesTheSelectedRowAndSelectsTheNextOrElseTheP
     const Case cases[] = {{"middle row", 1, 3, 1}, {"last row", 3, 3, 2}, {"nothing selected", -1, 4, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WriteProfileList(store_, {});  // each case starts from the three cache rows, not the last case's list
         auto dialog = Shown();
         const std::string added = UserFile("Extra.fwc");
         Load(*dialog, added);
