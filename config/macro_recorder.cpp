@@ -37,11 +37,15 @@ RecorderOutcome MacroRecorder::HandleKeyMessage(const KeyMessage& message) {
     // A repeat, flagged or not (a second press of a key that is still down), records nothing.
     if (!release && (message.IsRepeat() || wasHeld)) return outcome;
 
-    // Some keys reach the program as a release only; one whose press did arrive is recorded as it came.
+    const uint32_t delay = DelaySinceLastEvent(message.timestamp);
     if (release && !wasHeld && IsReleaseOnlyKey(code)) {
-        outcome.steps.push_back({kReleaseOnlyPressDelay, code, kActionPress});
+        // Some keys reach the program as a release only: a press step goes first, taking the pause since the
+        // previous event, and the release follows it at once. One whose press did arrive is recorded as it came.
+        outcome.steps.push_back({delay, code, kActionPress});
+        outcome.steps.push_back({kReleaseOnlyPressDelay, code, kActionRelease});
+    } else {
+        outcome.steps.push_back({delay, code, release ? kActionRelease : kActionPress});
     }
-    outcome.steps.push_back({DelaySinceLastEvent(message.timestamp), code, release ? kActionRelease : kActionPress});
     lastEventTime_ = message.timestamp;
     held_.set(code, !release);
     return outcome;

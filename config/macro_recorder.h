@@ -12,7 +12,8 @@
 
 namespace tessel {
 
-inline constexpr uint32_t kReleaseOnlyPressDelay = 2;  // delay of the press step added before a release-only key
+// Pause between the press step added for a key that arrives as a release only and that release.
+inline constexpr uint32_t kReleaseOnlyPressDelay = 2;
 
 // A step as recorded: the measured delay goes to the step before it when inserted (macro_editing.h).
 struct RecordedStep {
