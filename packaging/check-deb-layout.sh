@@ -54,6 +54,7 @@ done
 need_file usr/lib/tessel/libportmux.so
 need_file usr/lib/tessel/libportmux-sim.so
 for lang in Lang0409 Lang0804 Lang0404 Lang040C; do need_file "usr/lib/tessel/$lang.ini"; done
+need_file usr/lib/tessel/Links.ini
 need_dir usr/lib/tessel/Skins
 need_file usr/lib/tessel/Help/index.html
 need_dir usr/lib/tessel/Package

@@ -14,25 +14,26 @@ namespace {
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* MakeLink(QWidget* parent, const char* address) {
+QLabel* MakeLink(QWidget* parent, const std::string& address) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setOpenExternalLinks(true);
-    label->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(address)));
+    label->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(Qs(address).toHtmlEscaped()));
+    if (address.empty()) label->hide();
     return label;
 }
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent, LangLookup lookup, std::function<int()> languageIndex)
+CAboutDlg::CAboutDlg(QWidget* parent, LangLookup lookup, std::function<int()> languageIndex, const WebLinks& links)
     : QDialog(parent), lookup_(std::move(lookup)), languageIndex_(std::move(languageIndex)) {
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     description_ = new QLabel(this);
     description_->setWordWrap(true);
     copyright_ = new QLabel(this);
-    siteLink_ = MakeLink(this, kMakerWebSite);
-    supportLink_ = MakeLink(this, kMakerSupportPage);
+    siteLink_ = MakeLink(this, links.site);
+    supportLink_ = MakeLink(this, links.support);
     ok_ = new QPushButton(this);
     ok_->setDefault(true);
     layout->addWidget(description_);

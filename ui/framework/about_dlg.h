@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "base/text_source.h"
+#include "ui/framework/web_links.h"
 
 class QLabel;
 class QPushButton;
@@ -23,7 +24,8 @@ public:
     // lookup gives the text of a key in the language of the given index.
     using LangLookup = std::function<std::string(std::string_view key, int languageIndex)>;
 
-    CAboutDlg(QWidget* parent, LangLookup lookup, std::function<int()> languageIndex);
+    // links: the web site and support page the box shows (an empty one is left out).
+    CAboutDlg(QWidget* parent, LangLookup lookup, std::function<int()> languageIndex, const WebLinks& links);
 
     // The relabel message: with the LANG tag, every text is reloaded in the language of the index;
     // any other first parameter changes nothing.

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "base/ini_file.h"
+
 namespace tessel {
 
 bool IsWebAddress(std::string_view address) {
@@ -22,6 +24,21 @@ bool IsWebAddress(std::string_view address) {
     }
     const char first = address[hostStart];
     return first != '/' && first != '?' && first != '#' && first != '@';
+}
+
+namespace {
+
+std::string ReadAddress(const std::string& file, const char* key) {
+    std::string address = ReadIniString(file, kWebLinksSection, key, "");
+    return IsWebAddress(address) ? address : std::string();
+}
+
+}  // namespace
+
+WebLinks ReadWebLinks(const std::filesystem::path& programDir) {
+    const std::string file = (programDir / kWebLinksFile).string();
+    return {ReadAddress(file, "Site"), ReadAddress(file, "Support"), ReadAddress(file, "Social1"),
+            ReadAddress(file, "Social2")};
 }
 
 }  // namespace tessel

@@ -1,21 +1,30 @@
-// The web addresses of the installation, and the rule for opening an address from a skin file.
+// The web addresses of the installation, kept in "Links.ini" beside the program so that a distributor can
+// change them without building the program, and the rule for opening an address read from a file.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace tessel {
 
-// The maker's web site: the About box link, the main window's web-site button, and the link button when the
-// skin names none.
-inline constexpr const char* kMakerWebSite = "https://www.example.com/tessel";
-// Support page shown as the About box's second link.
-inline constexpr const char* kMakerSupportPage = "https://www.example.com/tessel/support";
-// The two social-network pages of the link buttons.
-inline constexpr const char* kMakerSocialPage1 = "https://www.example.com/tessel/community";
-inline constexpr const char* kMakerSocialPage2 = "https://www.example.com/tessel/news";
+// The file, its section and its keys.
+inline constexpr const char* kWebLinksFile = "Links.ini";
+inline constexpr const char* kWebLinksSection = "LINKS";
 
-// True for an http or https address with a host: only such a link from the skin file is opened, so a skin
-// cannot make the program open a local file or start a program.
+struct WebLinks {
+    std::string site;     // the maker's web site: About box, web-site button, the skin's link when it names none
+    std::string support;  // the About box's second link
+    std::string social1;  // the two social-network pages of the link buttons
+    std::string social2;
+};
+
+// The addresses of programDir's "Links.ini". An address that is missing or not a web address reads as empty:
+// the button or link that would open it does nothing.
+WebLinks ReadWebLinks(const std::filesystem::path& programDir);
+
+// True for an http or https address with a host: only such a link from a file is opened, so a file cannot make
+// the program open a local file or start a program.
 bool IsWebAddress(std::string_view address);
 
 }  // namespace tessel

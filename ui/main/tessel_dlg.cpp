@@ -74,8 +74,20 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     profileBar_ = std::make_unique<ProfileBar>(*this);
     connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
     connect(keyboardMap_.get(), &KeyboardMap::FlipClicked, this, &CTesselDlg::ToggleFlipView);
+    lighting_ = std::make_unique<LightingPanel>(
+        LightingPanelHost{*this, *keyboardMap_, *profileBar_,
+                          [this](TextSection section, std::string_view key) {
+                              const int index = services_.languageIndex ? services_.languageIndex() : 0;
+                              return services_.lookup ? services_.lookup(section, key, index) : std::string();
+                          },
+                          [this] {
+                              const AppContext* app = sync_->Connection().app;
+                              return app != nullptr ? SelectProfile(app->activeProfile.load()) : 0;
+                          },
+                          [this] { RedrawKeyMarks(); }},
+        services_.paths.skinDir.string());
     sync_ = std::make_unique<KeyboardSync>(
-        KeyboardSync::Window{*keyboardMap_, *profileBar_, lighting_, [this] { OnKeyboardRemoved(); }});
+        KeyboardSync::Window{*keyboardMap_, *profileBar_, *lighting_, [this] { OnKeyboardRemoved(); }});
     progress_ = std::make_unique<QLabel>(this);
     apply_ = std::make_unique<ApplyController>(*this, *progress_, services_.paths.skinDir.string(), *services_.prompt);
     connect(apply_.get(), &ApplyController::Finished, this, &CTesselDlg::OnApplyFinished);
@@ -128,7 +140,7 @@ intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, int
         case PrivateMessage::Prof: sync_->OnAttached(); break;
         case PrivateMessage::Led: sync_->OnGKeyBankChanged(); break;
         case PrivateMessage::SliderMoved:
-            // The lighting panel has no sliders yet.
+            lighting_->OnSliderMessage(static_cast<int>(firstParam), static_cast<int>(secondParam));
             break;
     }
     return 0;
@@ -165,6 +177,7 @@ void CTesselDlg::OnLanguage(int languageIndex) {
         profileBar_->Button(ProfileBar::kProfileButtons[i])->setText(LangText(profileKeys[i], languageIndex));
     profileBar_->Button(ProfileBar::kMacroButton)->setText(LangText("PROFILE_MACRO", languageIndex));
     profileBar_->Button(ProfileBar::kDefaultButton)->setText(LangText("PROFILE_DEFAULT", languageIndex));
+    lighting_->Relabel();
     for (CPngButton* b :
          {okButton_.get(), cancelButton_.get(), applyButton_.get(), profileBar_->Button(ProfileBar::kProfileButtons[0]),
           profileBar_->Button(ProfileBar::kProfileButtons[1]), profileBar_->Button(ProfileBar::kProfileButtons[2]),
@@ -181,18 +194,30 @@ void CTesselDlg::OnKeyboardRemoved() {
     applyButton_->setFocus();
 }
 
-void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) { sync_->Connect(std::move(connection)); }
+void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
+    lighting_->Connect(connection.link, connection.userFiles);
+    sync_->Connect(std::move(connection));
+}
 
 void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
 
 void CTesselDlg::OnKeyButton(int controlId) {
-    if (lighting_.IsOpen()) return;  // painting keys comes with the lighting panel's colour tools
+    if (lighting_->IsOpen()) return lighting_->PaintKey(controlId);
     if (controlId == kFnControlId) return;
     const std::optional<uint16_t> record = KeyRecordOfControl(controlId, sync_->GKeyBankIsB());
     if (!record || !services_.openKeyEditor) return;
     keyboardMap_->SetHighlighted(controlId, true);
     services_.openKeyEditor(controlId, *record, controlId == kMacroOnlyKey);
     keyboardMap_->SetHighlighted(controlId, false);
+}
+
+// The key marks of the active profile, drawn again once the lighting panel's frames are gone. Not while an
+// Apply holds the configuration: its end redraws them.
+void CTesselDlg::RedrawKeyMarks() {
+    const KeyboardConnection& c = sync_->Connection();
+    if (!c.Complete() || apply_->Busy()) return;
+    ConfigLock lock(c.sets->WorkingConfigLock);
+    RefreshKeyButtons(*c.sets, std::max(c.app->activeProfile.load(), 0), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
 }
 
 // ---- Commands ----
@@ -219,9 +244,9 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kHelp: OpenHelp(); break;
         case command_id::kMinimize: showMinimized(); break;
         case command_id::kWebLink: OpenSkinLink(); break;
-        case command_id::kMakerSite: OpenAddress(kMakerWebSite); break;
-        case command_id::kSocial1: OpenAddress(kMakerSocialPage1); break;
-        case command_id::kSocial2: OpenAddress(kMakerSocialPage2); break;
+        case command_id::kMakerSite: OpenAddress(ReadWebLinks(services_.paths.programDir).site); break;
+        case command_id::kSocial1: OpenAddress(ReadWebLinks(services_.paths.programDir).social1); break;
+        case command_id::kSocial2: OpenAddress(ReadWebLinks(services_.paths.programDir).social2); break;
         case command_id::kTextRefresh: RefreshTexts(); break;
         default: OnNumberedCommand(command); break;
     }
@@ -304,13 +329,15 @@ void CTesselDlg::OpenHelp() {
 }
 
 void CTesselDlg::OpenSkinLink() {
-    const std::string link = LayoutReader().GetString("SCREEN", "Link", kMakerWebSite).value_or(kMakerWebSite);
-    OpenAddress(IsWebAddress(link) ? link.c_str() : nullptr);
+    const std::string site = ReadWebLinks(services_.paths.programDir).site;
+    const std::string link = LayoutReader().GetString("SCREEN", "Link", site).value_or(site);
+    OpenAddress(IsWebAddress(link) ? link : std::string());
 }
 
-void CTesselDlg::OpenAddress(const char* address) {
-    if (address == nullptr || !services_.openUrl) return;
-    services_.openUrl(QUrl(QString::fromUtf8(address), QUrl::StrictMode));
+// An empty address (none installed, or not a web address) opens nothing.
+void CTesselDlg::OpenAddress(const std::string& address) {
+    if (address.empty() || !services_.openUrl) return;
+    services_.openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
 }
 
 void CTesselDlg::ShowAboutBox() {
@@ -320,7 +347,7 @@ void CTesselDlg::ShowAboutBox() {
             [this](std::string_view key, int index) {
                 return services_.lookup ? services_.lookup(TextSection::Text, key, index) : std::string();
             },
-            services_.languageIndex);
+            services_.languageIndex, ReadWebLinks(services_.paths.programDir));
         aboutBox_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     aboutBox_->show();
@@ -364,6 +391,9 @@ void CTesselDlg::RefreshTexts() {
     update();
 }
 
+// Keys reach the window here before its own processing. Message 0x001E, the system's time-change broadcast
+// on which pending changes were applied, has no source on Linux (neither X11, Wayland nor the session bus sends
+// a window such a notice), so nothing here applies changes on it.
 void CTesselDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_F1: OpenHelp(); return;
@@ -470,6 +500,7 @@ void CTesselDlg::PlaceShellControls() {
         file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
     profileBar_->Place(file, faces);
     PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
+    lighting_->Place(file);
     keyboardMap_->ApplyFlipView(FlipValue());
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);

@@ -171,7 +171,7 @@ public:
     KeyboardMap& Keys() { return *keyboardMap_; }
     ProfileBar& Profiles() { return *profileBar_; }
     KeyboardSync& Sync() { return *sync_; }
-    LightingPanel& Lighting() { return lighting_; }
+    LightingPanel& Lighting() { return *lighting_; }
     CAboutDlg* AboutBox() const { return aboutBox_; }
     // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link);
     // any other id gives the Apply button.
@@ -201,8 +201,9 @@ private:
     void OnLanguage(int languageIndex);
     void ShowAboutBox();
     void OpenSkinLink();
-    void OpenAddress(const char* address);
+    void OpenAddress(const std::string& address);
     void OnKeyboardRemoved();
+    void RedrawKeyMarks();
     void OnApplyFinished(bool succeeded);
     void OnNumberedCommand(int command);
     void ShowButtonMenu();
@@ -228,7 +229,7 @@ private:
         linkButton_, applyButton_;
     std::unique_ptr<KeyboardMap> keyboardMap_;
     std::unique_ptr<ProfileBar> profileBar_;
-    LightingPanel lighting_;
+    std::unique_ptr<LightingPanel> lighting_;
     std::unique_ptr<KeyboardSync> sync_;
     QTimer lightingRereadTimer_;        // timer 1051: one shot, 0 ms
     std::unique_ptr<QLabel> progress_;  // control 1177: Apply's progress picture

@@ -184,8 +184,9 @@ TEST_F(MainWindowTest, SkinLinkIsOpenedOnlyWhenItIsAWebAddress) {
         {"local file address", "[SCREEN]\nLink=file:///etc/passwd\n", {}},
         {"program path", "[SCREEN]\nLink=/usr/bin/xterm\n", {}},
         {"script address", "[SCREEN]\nLink=javascript:alert(1)\n", {}},
-        {"no link: the built-in one", "[SCREEN]\nMain=x.jpg\n", {"https://www.example.com/tessel"}},
+        {"no link: the installation's web site", "[SCREEN]\nMain=x.jpg\n", {"https://site.example/"}},
     };
+    dir_.Write("Links.ini", "[LINKS]\nSite=https://site.example/\n");
     for (const Case& c : cases) {
         WriteSkin(c.skin);
         window_->ApplySkin();  // points the layout reader at the file; the pictures do not matter here
@@ -193,6 +194,21 @@ TEST_F(MainWindowTest, SkinLinkIsOpenedOnlyWhenItIsAWebAddress) {
         window_->OnCommand(command_id::kWebLink);
         EXPECT_EQ(opened_, c.opened) << c.name;
     }
+}
+
+TEST_F(MainWindowTest, LinkButtonsOpenTheInstallationsAddressesAndOnlyWebAddresses) {
+    const int buttons[] = {command_id::kMakerSite, command_id::kSocial1, command_id::kSocial2};
+    auto openedByButtons = [&] {
+        opened_.clear();
+        for (int button : buttons) window_->OnCommand(button);
+        return opened_;
+    };
+    EXPECT_EQ(openedByButtons(), std::vector<std::string>{}) << "no Links.ini: nothing is opened";
+
+    dir_.Write("Links.ini",
+               "[LINKS]\nSite=https://site.example/\nSocial1=https://social.example/one\n"
+               "Social2=file:///etc/passwd\n");
+    EXPECT_EQ(openedByButtons(), (std::vector<std::string>{"https://site.example/", "https://social.example/one"}));
 }
 
 TEST_F(MainWindowTest, LanguageCommandStoresTheLanguageAndRelabelsEverything) {
