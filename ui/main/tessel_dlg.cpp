@@ -71,6 +71,7 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
 
     keyboardMap_ = std::make_unique<KeyboardMap>(*this, [this](bool pending) { SetChangesPending(pending); });
     connect(keyboardMap_.get(), &KeyboardMap::KeyClicked, this, &CTesselDlg::OnKeyButton);
+    repaintChains_ = std::make_unique<RepaintChains>(*this, *keyboardMap_, [this] { return FlipValue(); });
     profileBar_ = std::make_unique<ProfileBar>(*this);
     connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
     connect(keyboardMap_.get(), &KeyboardMap::FlipClicked, this, &CTesselDlg::ToggleFlipView);
@@ -502,6 +503,7 @@ void CTesselDlg::PlaceShellControls() {
     PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
     lighting_->Place(file);
     keyboardMap_->ApplyFlipView(FlipValue());
+    repaintChains_->Install(file, &stateImages_[kArrow]);
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());

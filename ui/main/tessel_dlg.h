@@ -29,6 +29,7 @@
 #include "ui/main/lighting_panel.h"
 #include "ui/main/profile_bar.h"
 #include "ui/main/profile_dlg.h"
+#include "ui/main/repaint_chains.h"
 #include "ui/main/update_dlg.h"
 
 class QLabel;
@@ -169,6 +170,7 @@ public:
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     KeyboardMap& Keys() { return *keyboardMap_; }
+    RepaintChains& Repaints() { return *repaintChains_; }
     ProfileBar& Profiles() { return *profileBar_; }
     KeyboardSync& Sync() { return *sync_; }
     LightingPanel& Lighting() { return *lighting_; }
@@ -228,6 +230,7 @@ private:
     std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_, menuButton_,
         linkButton_, applyButton_;
     std::unique_ptr<KeyboardMap> keyboardMap_;
+    std::unique_ptr<RepaintChains> repaintChains_;
     std::unique_ptr<ProfileBar> profileBar_;
     std::unique_ptr<LightingPanel> lighting_;
     std::unique_ptr<KeyboardSync> sync_;

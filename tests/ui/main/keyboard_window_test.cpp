@@ -342,6 +342,43 @@ TEST_F(KeyboardWindowTest, FlipStoresTheInvertedValueAndSwapsF1ToF4ForD1ToD6) {
     EXPECT_FALSE(window_->Keys().Button(1016)->isEnabled());
 }
 
+TEST_F(KeyboardWindowTest, FlipButtonsDrawnInTheirOrdinaryFaceTurnTheirArrowsWithTheView) {
+    dir_.Write("Skins/Main.ini",
+               "[BUTTONINFO]\nFLIP_1=10,10,20,20\nFLIP_2=40,10,20,20\nLEFT_ARROW=10,40,8,8\nRIGHT_ARROW=40,40,8,8\n"
+               "[BUTTONINFO2]\nUP_ARROW_LEFT1=0,0,8,8\nDOWN_ARROW_LEFT1=8,0,8,8\n"
+               "UP_ARROW_RIGHT1=16,0,8,8\nDOWN_ARROW_RIGHT1=24,0,8,8\n");
+    // Each cut-out of the arrow picture has its own colour, so the arrow shows which one was drawn.
+    QImage arrows(32, 8, QImage::Format_RGB32);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i)
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y) arrows.setPixelColor(i * 8 + x, y, colours[i]);
+    test::SaveImage(dir_, "Skins/Arrow.jpg", arrows);
+    window_->LoadStateImages();
+    window_->EnsureStateImages();
+    window_->PlaceShellControls();
+    auto drawFlipButtons = [&] {
+        for (int id : {KeyboardMap::kFlip1, KeyboardMap::kFlip2}) window_->Keys().Button(id)->grab();
+    };
+    auto arrowColour = [&](int arrow) { return window_->Repaints().Arrow(arrow).pixmap().toImage().pixelColor(4, 4); };
+    auto near = [](QColor a, QColor b) {  // the picture went through JPEG
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+
+    drawFlipButtons();
+    EXPECT_EQ(window_->Repaints().LeftArrowShown(), "DOWN_ARROW_LEFT1");
+    EXPECT_EQ(window_->Repaints().RightArrowShown(), "DOWN_ARROW_RIGHT1");
+    EXPECT_TRUE(near(arrowColour(RepaintChains::kLeftArrow), Qt::green));
+    EXPECT_TRUE(near(arrowColour(RepaintChains::kRightArrow), Qt::yellow));
+
+    window_->ToggleFlipView();
+    drawFlipButtons();
+    EXPECT_EQ(window_->Repaints().LeftArrowShown(), "UP_ARROW_LEFT1");
+    EXPECT_TRUE(near(arrowColour(RepaintChains::kLeftArrow), Qt::red));
+    EXPECT_TRUE(near(arrowColour(RepaintChains::kRightArrow), Qt::blue));
+}
+
 TEST_F(KeyboardWindowTest, BackupThenRestoreRoundTripsTheKeyboardsConfiguration) {
     KeyboardWithKeyARemapped(0);
     Deliver(PrivateMessage::Prof, kTagProf);
