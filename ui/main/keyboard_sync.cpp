@@ -25,7 +25,8 @@ void KeyboardSync::Attach() {
         uiProfile_ = active;
     }
     RefreshGKeys();
-    OnLightingChanged();
+    window_.lighting.ReadLightingStateOnAttach(*connection_.link, uiProfile_);
+    window_.lighting.RefreshLightingPanel();
 }
 
 void KeyboardSync::OnDetached() {

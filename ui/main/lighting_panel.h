@@ -1,29 +1,112 @@
-// The lighting panel's state as the keyboard holds it: read on attach and after a change made on the keyboard.
-// The panel's controls come with the lighting model; until then it keeps what it read.
+// The lighting panel of the main window: the effect list and the controls of the effect's parameters, and per-key
+// painting while the panel is open. The lighting model decides what is written and which controls are shown; the
+// panel shows the model's state and hands every user action to the model, which writes it to the keyboard at once
+// (lighting never waits for Apply).
 #pragma once
 
+#include <QObject>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
-#include "device/lighting_record.h"
 #include "device/report_transport.h"
+#include "lighting/lighting_model.h"
+#include "profiles/user_colour_files.h"
+#include "ui/main/lighting_controls.h"
+#include "ui/main/lighting_pictures.h"
 
 namespace tessel {
 
-class LightingPanel {
+class KeyboardMap;
+class ProfileBar;
+
+// What the panel needs of the main window.
+struct LightingPanelHost {
+    QWidget& window;
+    KeyboardMap& keys;
+    ProfileBar& profiles;
+    // The text of a key in a section of the language file, in the current language.
+    LightingControls::TextLookup text;
+    // Switches to the keyboard's active profile before the panel opens (it may ask about unsaved key edits);
+    // 0 keeps the panel closed.
+    std::function<int()> selectActiveProfile;
+    // Redraws the key marks of the active profile (the panel's frames are gone).
+    std::function<void()> redrawKeyMarks;
+};
+
+class LightingPanel : public QObject {
+    Q_OBJECT
 public:
-    // Reads the lighting record of profile (0..2). False, keeping the last state, when the keyboard does not
-    // answer.
+    LightingPanel(LightingPanelHost host, const std::string& skinDir);
+    ~LightingPanel() override;
+
+    // Places the controls from the window's skin file.
+    void Place(const std::string& layoutFile);
+    // The keyboard and the per-user files every change goes to.
+    void Connect(DeviceLink* link, UserColourFiles files);
+
+    // Reads the lighting of profile (0..2, which becomes the profile shown). False, keeping the last state, when
+    // the keyboard's settings cannot be read. The attach form also reloads the user modes when the keyboard
+    // offers per-key colours.
     bool ReadLightingState(DeviceLink& link, int profile);
-    // Shows the state read last.
+    bool ReadLightingStateOnAttach(DeviceLink& link, int profile);
+    // Brings every control in line with the state read last.
     void RefreshLightingPanel();
+    // The panel picture: opens a closed panel, closes an open one.
+    void TogglePanel();
+    void ShowLightingPanel();
+    void HideLightingPanel();
+    // The user chose a line of the effect list.
+    void SelectEffect(int line);
+    // Message 0x28D1 from an image slider: control id and position.
+    void OnSliderMessage(int controlId, int position);
+    // A click on a key, G-key or Fn button while the panel is open: paints it when the model says so.
+    void PaintKey(int controlId);
+    // New texts in the current language.
+    void Relabel();
 
     // LightingPanelOpen: key clicks paint colours instead of opening the key editor.
-    bool IsOpen() const { return open_; }
-    const std::optional<LightingState>& State() const { return state_; }
+    bool IsOpen() const { return model_.PanelOpen(); }
+    // The state read last; nothing before the first successful read.
+    std::optional<DecodedLighting> State() const;
+    const LightingModel& Model() const { return model_; }
+    LightingControls& Controls() { return *controls_; }
 
 private:
-    std::optional<LightingState> state_;
-    bool open_ = false;
+    void ConnectControls();
+    void ConnectUserModeControls();
+    void FillEffectList();
+    void ShowSliders();
+    void ShowColours();
+    void ShowMulticolour();
+    void ShowGridColour();
+    void ShowDirection(int effectNumber);
+    void PlaceDirection(int effectNumber);
+    void ShowPalettes();
+    void ShowGroups(const LightingGroups& groups);
+    void ShowUserModeControls();
+    void ShowTools();
+    void ShowPicture(CPictureStatic& control, const char* name);
+    void ShowPicture(CPictureStatic& control, const QString& name);
+    void OnDirection(DirectionSide side);
+    void OnGridPicture(int index);
+    void OnPreset(int preset);
+    void OnNumberBoxEdited(QLineEdit& box);
+    void OnUserModePicked(int line);
+    void OnUserModeRenamed();
+    void OnBaseColour(Colour colour);
+    void FrameKey(int controlId, Colour colour);
+    bool Connected() const { return link_ != nullptr; }
+
+    LightingPanelHost host_;
+    LightingPictures pictures_;
+    std::unique_ptr<LightingControls> controls_;
+    std::string layoutFile_;
+    LightingModel model_;
+    DeviceLink* link_ = nullptr;
+    UserColourFiles files_;
+    bool stateRead_ = false;
 };
 
 }  // namespace tessel

@@ -1,0 +1,451 @@
+// The main window's lighting panel against the in-process simulated keyboard on the offscreen platform: what each
+// control writes to the keyboard, which controls each effect shows, and per-key painting.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "base/memory_settings_store.h"
+#include "config/image_file.h"
+#include "device/command_report.h"
+#include "device/command_set.h"
+#include "lighting/effect_table.h"
+#include "tests/support/fakes.h"
+#include "tests/support/qt_helpers.h"
+#include "tests/support/sim_link.h"
+#include "ui/framework/private_messages.h"
+#include "ui/main/keyboard_map.h"
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+namespace {
+
+constexpr int kKeyA = 1058;      // LED 61
+constexpr int kG6 = 1140;        // no LED
+constexpr int kRightWin = 1087;  // no LED
+constexpr int kD1 = 1016;        // no map entry
+constexpr std::size_t kLedOfA = 61;
+
+// One report the keyboard received: its command, address and the data bytes its length names.
+struct Received {
+    uint8_t command;
+    uint16_t address;
+    std::vector<uint8_t> data;
+    bool operator==(const Received&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Received& r) {
+    out << "{command " << int(r.command) << ", address " << r.address << ", data";
+    for (uint8_t b : r.data) out << ' ' << int(b);
+    return out << '}';
+}
+
+constexpr auto kBegin = static_cast<uint8_t>(CommandCode::BeginUpdate);
+constexpr auto kEnd = static_cast<uint8_t>(CommandCode::EndUpdate);
+constexpr auto kWriteLighting = static_cast<uint8_t>(CommandCode::WriteLighting);
+constexpr auto kWriteColours = static_cast<uint8_t>(CommandCode::WriteKeyColours);
+
+const QColor kThumb3(0, 200, 0);
+const QColor kThumb15(200, 0, 0);
+
+class LightingPanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_.Write("Skins/Main.ini", "");
+        // Two slider thumbs, told apart by their colour.
+        test::SaveImage(dir_, "Skins/3.bmp", test::Solid(4, 4, kThumb3));
+        test::SaveImage(dir_, "Skins/15.bmp", test::Solid(4, 4, kThumb15));
+        MainWindowServices services;
+        services.context = &app_;
+        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+        services.lookup = [](TextSection section, std::string_view key, int) {
+            return (section == TextSection::Mode ? "mode " : "") + std::string(key);
+        };
+        services.prompt = &prompt_;
+        services.settings = &settings_;
+        window_ = std::make_unique<CTesselDlg>(std::move(services));
+        window_->PlaceShellControls();
+        CreateDefaultImage(sets_);
+        ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
+        app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;
+
+        KeyboardConnection connection;
+        connection.sets = &sets_;
+        connection.link = sim_.link.get();
+        connection.app = &app_;
+        connection.defaultMatrix = &matrix_;
+        connection.texts = &texts_;
+        connection.prompt = &prompt_;
+        connection.userFiles = {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
+                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+        std::filesystem::create_directories(dir_.Path() / "Morvane");
+        connection.gKeyBankIsB = [] { return false; };
+        window_->ConnectKeyboard(std::move(connection));
+        Arrive();
+    }
+
+    void Arrive() {
+        window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);
+        ASSERT_TRUE(Panel().State().has_value());
+    }
+    LightingPanel& Panel() { return window_->Lighting(); }
+    LightingControls& Controls() { return Panel().Controls(); }
+
+    // The reports received from now on.
+    void Mark() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        mark_ = sim_.keyboard.Received().size();
+    }
+    std::vector<Received> SinceMark() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        std::vector<Received> out;
+        const auto& all = sim_.keyboard.Received();
+        for (std::size_t i = mark_; i < all.size(); ++i) {
+            const Report& r = all[i];
+            const std::size_t length = std::min<std::size_t>(r[kReportLengthOffset], kReportDataCapacity);
+            const bool carriesData =
+                r[kReportCommandOffset] == kWriteLighting || r[kReportCommandOffset] == kWriteColours;
+            out.push_back({r[kReportCommandOffset], ReportAddress(r),
+                           carriesData ? std::vector<uint8_t>(r.begin() + kReportDataOffset,
+                                                              r.begin() + kReportDataOffset + length)
+                                       : std::vector<uint8_t>{}});
+        }
+        return out;
+    }
+    // A lighting write of bytes at offset of the shown profile's record.
+    Received Lighting(std::size_t offset, std::vector<uint8_t> bytes) {
+        return {kWriteLighting, static_cast<uint16_t>(Panel().Model().UiProfile() * kLightingRecordSize + offset),
+                std::move(bytes)};
+    }
+    // Bracketed: begin, the writes, end.
+    static std::vector<Received> Bracket(std::vector<Received> writes) {
+        writes.insert(writes.begin(), Received{kBegin, 0, {}});
+        writes.push_back({kEnd, 0, {}});
+        return writes;
+    }
+
+    void SetRecordByte(int profile, std::size_t offset, uint8_t value) {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Memory().lighting[profile * kLightingRecordSize + offset] = value;
+    }
+    // A lighting change made on the keyboard: read again and shown.
+    void KeyboardChangedItsLighting() { window_->Sync().OnLightingChanged(); }
+
+    int LineOf(int effect) { return LineOfEffect(Panel().Model().Lines(), effect).value_or(-1); }
+    // The user picks a line of a list box (as a click in its drop-down does).
+    static void Pick(QComboBox& box, int line) {
+        box.setCurrentIndex(line);
+        emit box.activated(line);
+    }
+    void OpenPanel() {
+        if (!Panel().IsOpen()) Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+        ASSERT_TRUE(Panel().IsOpen());
+    }
+    void ChooseEffect(int effect) {
+        ASSERT_GE(LineOf(effect), 0) << "the keyboard lists effect " << effect;
+        Pick(*Controls().effectList, LineOf(effect));
+    }
+    void SliderMessage(int controlId, int position) {
+        window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::SliderMoved), static_cast<uint32_t>(controlId),
+                                  position);
+    }
+    bool Shown(int controlId) { return !Controls().Control(controlId)->isHidden(); }
+
+    test::SimLink sim_ = test::MakeSimLink();
+    test::TempFolder dir_;
+    AppContext app_;
+    ConfigSets sets_;
+    DefaultMatrixStore matrix_;
+    test::TableTexts texts_ = test::ConfigTexts();
+    test::RecordingPrompt prompt_;
+    MemorySettingsStore settings_;
+    std::unique_ptr<CTesselDlg> window_;
+    std::size_t mark_ = 0;
+};
+
+// What each control sends: one bracket with exactly these lighting writes. The simulated keyboard starts with
+// effect 1, brightness 5, speed 3, direction 0 and no multicolour flag.
+TEST_F(LightingPanelTest, EachChangeWritesExactlyItsBytesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<Received> writes;
+    };
+    OpenPanel();
+    const Case cases[] = {
+        {"effect 6 from the list: code 2 and direction 0xFF",
+         [&] { ChooseEffect(6); },
+         {Lighting(0, {2}), Lighting(3, {0xFF})}},
+        {"effect 7 from the list: code 4 and direction 0",
+         [&] { ChooseEffect(7); },
+         {Lighting(0, {4}), Lighting(3, {0})}},
+        {"effect 17 from the list: the code only", [&] { ChooseEffect(17); }, {Lighting(0, {17})}},
+        {"brightness slider to 3", [&] { SliderMessage(lighting_id::kBrightnessSlider, 3); }, {Lighting(1, {3})}},
+        {"speed slider to position 5: speed 0",
+         [&] { SliderMessage(lighting_id::kSpeedSlider, 5); },
+         {Lighting(2, {0})}},
+        {"left direction picture",
+         [&] { Controls().directionLeft->Clicked(lighting_id::kDirectionLeftPicture); },
+         {Lighting(3, {0xFF})}},
+        {"right direction picture",
+         [&] { Controls().directionRight->Clicked(lighting_id::kDirectionRightPicture); },
+         {Lighting(3, {0})}},
+        {"preset 3", [&] { Controls().presets[2]->Clicked(1213); }, {Lighting(4, {0}), Lighting(5, {0, 126, 255})}},
+        {"reactive colour green",
+         [&] { Controls().reactiveButton->Choose(0x00FF00); },
+         {Lighting(4, {0}), Lighting(5, {0, 255, 0})}},
+        {"breathing colour blue",
+         [&] { Controls().breathingButton->Choose(0xFF0000); },
+         {Lighting(4, {0}), Lighting(5, {0, 0, 255})}},
+        {"breathing multicolour picture sets the flag",
+         [&] { Controls().breathingMulticolour->Clicked(1156); },
+         {Lighting(4, {1})}},
+        {"reactive multicolour picture clears it again",
+         [&] { Controls().reactiveMulticolour->Clicked(1175); },
+         {Lighting(4, {0})}},
+        {"grid picture blue", [&] { Controls().grid[3]->Clicked(1197); }, {Lighting(17, {3})}},
+        {"single palette line 2", [&] { Pick(*Controls().palettes[0], 2); }, {Lighting(10, {2})}},
+        {"light 6 palette line 7 (cyan)", [&] { Pick(*Controls().palettes[6], 7); }, {Lighting(9, {7})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mark();
+        c.change();
+        EXPECT_EQ(SinceMark(), Bracket(c.writes));
+    }
+}
+
+TEST_F(LightingPanelTest, TheArrowKeysOnTheEffectListChooseTheNextEffect) {
+    OpenPanel();
+    ChooseEffect(5);
+    Mark();
+    Controls().effectList->setFocus();
+    QTest::keyClick(Controls().effectList, Qt::Key_Down);
+    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(6));
+    EXPECT_EQ(SinceMark(), Bracket({Lighting(0, {2}), Lighting(3, {0xFF})}));
+    EXPECT_EQ(Panel().Model().SelectedEffect(), 6);
+}
+
+TEST_F(LightingPanelTest, SlidersWriteOnlyWhenTheValueChanges) {
+    OpenPanel();
+    CBitmapSlider& brightness = *Controls().brightness;
+    EXPECT_EQ(brightness.Position(), 5);
+    Mark();
+    QTest::keyClick(&brightness, Qt::Key_Right);  // already at the end
+    SliderMessage(lighting_id::kBrightnessSlider, 5);
+    EXPECT_TRUE(SinceMark().empty());
+
+    QTest::keyClick(&brightness, Qt::Key_Left);
+    SliderMessage(lighting_id::kBrightnessSlider, 4);  // the same position again
+    QTest::keyClick(&brightness, Qt::Key_Right);
+    EXPECT_EQ(SinceMark(), [&] {
+        auto writes = Bracket({Lighting(1, {4})});
+        auto back = Bracket({Lighting(1, {5})});
+        writes.insert(writes.end(), back.begin(), back.end());
+        return writes;
+    }());
+
+    Mark();
+    SliderMessage(lighting_id::kSpeedSlider, 2);  // speed 3 is position 2
+    SliderMessage(1177, 4);                       // not a slider
+    EXPECT_TRUE(SinceMark().empty());
+    SliderMessage(lighting_id::kSpeedSlider, 5);
+    EXPECT_EQ(SinceMark(), Bracket({Lighting(2, {0})}));
+    EXPECT_EQ(Controls().speed->Thumb().pixelColor(0, 0), kThumb15) << "speed 0 shows 15.bmp";
+    SliderMessage(lighting_id::kBrightnessSlider, 3);
+    EXPECT_EQ(Controls().brightness->Thumb().pixelColor(0, 0), kThumb3);
+}
+
+TEST_F(LightingPanelTest, ThePanelShowsTheGroupsOfTheEffectAndHidesEverythingWhenClosed) {
+    using namespace lighting_id;
+    struct Case {
+        const char* name;
+        int effect;
+        std::vector<int> shown;
+        std::vector<int> hidden;
+    };
+    const Case cases[] = {
+        {"effect 17: grid pictures, no speed", 17, {kEffectList, kBrightnessSlider, 1194, 1197}, {kSpeedSlider}},
+        {"effect 18: direction, no speed", 18, {kDirectionLeftPicture, kDirectionRightPicture}, {kSpeedSlider, 1194}},
+        {"effect 5: six light palettes", 5, {1224, 1229, 1199, 1205}, {kSpeedSlider, kSinglePalette}},
+        {"effect 3: single palette and colour label", 3, {kSinglePalette, kReactiveLabel}, {kReactiveButton}},
+        {"effect 16: reactive colour group", 16, {kReactiveLabel, kReactiveButton, kReactiveMulticolour}, {}},
+        {"effect 15 from the list: no breathing group", 15, {kSpeedSlider}, {kBreathingButton}},
+        {"effect 10: breathing group", 10, {kBreathingButton, kBreathingMulticolour}, {kUserModeList}},
+    };
+    OpenPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooseEffect(c.effect);
+        for (int id : c.shown) EXPECT_TRUE(Shown(id)) << id;
+        for (int id : c.hidden) EXPECT_FALSE(Shown(id)) << id;
+    }
+
+    SetRecordByte(0, 0, 15);
+    KeyboardChangedItsLighting();
+    EXPECT_TRUE(Shown(kBreathingButton)) << "after a refresh with code 15 the breathing group is shown";
+
+    Controls().panelPicture->Clicked(kPanelPicture);
+    EXPECT_FALSE(Panel().IsOpen());
+    EXPECT_EQ(Controls().panelPicture->PictureName(), QStringLiteral("dengup"));
+    KeyboardChangedItsLighting();
+    for (int id : {kEffectList, kBrightnessSlider, kSpeedSlider, kBreathingButton})
+        EXPECT_FALSE(Shown(id)) << id << " with the panel closed";
+}
+
+TEST_F(LightingPanelTest, ARefreshSelectsTheLineOfTheCodeAndDirection) {
+    struct Case {
+        const char* name;
+        uint8_t code, direction;
+        int selectedEffect;  // 0: no line
+        QString left, right;
+    };
+    const Case cases[] = {
+        {"code 2, 0xFF: effect 6", 2, 0xFF, 6, "leftdown", "rightup"},
+        {"code 2, 0: effect 2", 2, 0, 2, "leftup", "rightdown"},
+        {"code 2, 5: the line stays", 2, 5, 2, "leftup", "rightdown"},
+        {"code 4, 0: effect 7", 4, 0, 7, "leftup", "rightdown"},
+        {"code 18, 0xFF: spread pictures", 18, 0xFF, 18, "kuosandown", "julong"},
+        {"code 12, 0: up and down pictures", 12, 0, 12, "upup", "downdown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRecordByte(0, 0, c.code);
+        SetRecordByte(0, 3, c.direction);
+        KeyboardChangedItsLighting();
+        EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(c.selectedEffect));
+        EXPECT_EQ(Controls().directionLeft->PictureName(), c.left);
+        EXPECT_EQ(Controls().directionRight->PictureName(), c.right);
+    }
+    // A keyboard that offers effects 1, 2 and 3 only: code 9 has no line.
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        auto& settings = sim_.keyboard.Memory().settings;
+        std::fill(settings.begin() + kSettingsEffectList, settings.begin() + kSettingsEffectList + kEffectListSize, 0);
+        settings[kSettingsEffectList] = 1;
+        settings[kSettingsEffectList + 1] = 2;
+        settings[kSettingsEffectList + 2] = 3;
+    }
+    SetRecordByte(0, 0, 9);
+    KeyboardChangedItsLighting();
+    EXPECT_EQ(Controls().effectList->count(), 3);
+    EXPECT_EQ(Controls().effectList->itemText(2), QStringLiteral("mode 3"));
+    EXPECT_EQ(Controls().effectList->currentIndex(), -1);
+}
+
+TEST_F(LightingPanelTest, ARefreshShowsTheStateOnEveryControl) {
+    SetRecordByte(0, 1, 2);   // brightness
+    SetRecordByte(0, 2, 5);   // speed 5: position 0
+    SetRecordByte(0, 4, 1);   // multicolour
+    SetRecordByte(0, 10, 6);  // single palette
+    SetRecordByte(0, 9, 7);   // light 6
+    SetRecordByte(0, 15, 9);  // report rate 9 reads as 3
+    SetRecordByte(0, 17, 7);  // grid colour 7 shows red
+    KeyboardChangedItsLighting();
+    LightingControls& c = Controls();
+    EXPECT_EQ(c.brightness->Position(), 2);
+    EXPECT_EQ(c.speed->Position(), 0);
+    EXPECT_EQ(c.reactiveMulticolour->PictureName(), QStringLiteral("sjsdown"));
+    EXPECT_EQ(c.breathingMulticolour->PictureName(), QStringLiteral("sjsdown"));
+    EXPECT_EQ(c.palettes[0]->currentIndex(), 6);
+    EXPECT_EQ(c.palettes[6]->currentIndex(), 7);
+    EXPECT_EQ(window_->Profiles().MarkedReportRate(), 3);
+    EXPECT_EQ(c.grid[0]->PictureName(), QStringLiteral("hongok"));
+    EXPECT_EQ(c.grid[3]->PictureName(), QStringLiteral("lan"));
+    EXPECT_EQ(c.reactiveButton->Colour(), 0x0000FFu) << "the factory's primary colour is red";
+}
+
+TEST_F(LightingPanelTest, PresetsFillTheNumberBoxesWhichKeepTheirValuesWithinAByte) {
+    OpenPanel();
+    Controls().presets[2]->Clicked(1213);
+    const auto& boxes = Controls().numberBoxes;
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("0"));
+    EXPECT_EQ(boxes[1]->text(), QStringLiteral("126"));
+    EXPECT_EQ(boxes[2]->text(), QStringLiteral("255"));
+    EXPECT_EQ(Controls().reactiveButton->Colour(), 0x0000FFu) << "the colour buttons keep their colour";
+
+    Mark();
+    QTest::keyClicks(boxes[0], QStringLiteral("300"));
+    EXPECT_EQ(boxes[0]->text(), QStringLiteral("255"));
+    boxes[1]->clear();
+    QTest::keyClicks(boxes[1], QStringLiteral("12"));
+    EXPECT_EQ(boxes[1]->text(), QStringLiteral("12"));
+    EXPECT_TRUE(SinceMark().empty()) << "the number boxes send nothing";
+}
+
+// The user modes and painting: mode 2 is chosen, then key A painted with tool 1 and base colour green.
+TEST_F(LightingPanelTest, PaintingSendsTheKeysColourToTheBankOfTheUserMode) {
+    OpenPanel();
+    ChooseEffect(5);
+    Mark();
+    Pick(*Controls().userModeList, 2);
+    std::vector<Received> expected = {{kBegin, 0, {}}, Lighting(23, {2}), {kEnd, 0, {}}, {kBegin, 0, {}}};
+    const std::vector<Received> sent = SinceMark();
+    ASSERT_EQ(sent.size(), 4u + 9u + 1u);
+    EXPECT_EQ(std::vector<Received>(sent.begin(), sent.begin() + 4), expected);
+    for (std::size_t c = 0; c < 9; ++c) {
+        EXPECT_EQ(sent[4 + c].command, kWriteColours);
+        EXPECT_EQ(sent[4 + c].address, 1024 + 54 * c);
+        EXPECT_EQ(sent[4 + c].data.size(), 54u);
+    }
+    EXPECT_EQ(sent.back().command, kEnd);
+
+    Controls().toolBaseColour->Clicked(lighting_id::kToolBaseColour);
+    EXPECT_EQ(Controls().toolBaseColour->PictureName(), QStringLiteral("user2down"));
+    Controls().baseColourButton->Choose(0x00FF00);
+    Mark();
+    window_->OnKeyButton(kKeyA);
+    EXPECT_EQ(SinceMark(), Bracket({{kWriteColours, static_cast<uint16_t>(2 * 512 + kLedOfA * 3), {0, 255, 0}}}));
+    EXPECT_TRUE(Panel().Model().BaseColoured(0, kLedOfA));
+
+    Mark();
+    for (int key : {kG6, kRightWin, kD1}) window_->OnKeyButton(key);
+    EXPECT_TRUE(SinceMark().empty()) << "keys without a light paint nothing";
+
+    ChooseEffect(3);
+    Mark();
+    window_->OnKeyButton(kKeyA);
+    EXPECT_TRUE(SinceMark().empty()) << "painting needs the per-key effect";
+}
+
+TEST_F(LightingPanelTest, ANewBaseColourRecoloursTheBaseColouredKeysAndSendsThemAll) {
+    OpenPanel();
+    ChooseEffect(5);
+    Controls().toolBaseColour->Clicked(lighting_id::kToolBaseColour);
+    Controls().baseColourButton->Choose(0x00FF00);
+    window_->OnKeyButton(kKeyA);
+    Mark();
+    Controls().baseColourButton->Choose(0xFF0000);
+    const std::vector<Received> sent = SinceMark();
+    ASSERT_EQ(sent.size(), 11u) << "begin, nine chunks, end";
+    const Received& chunk = sent[1 + kLedOfA / 18];
+    const std::size_t at = (kLedOfA % 18) * 3;
+    EXPECT_EQ(std::vector<uint8_t>(chunk.data.begin() + at, chunk.data.begin() + at + 3),
+              (std::vector<uint8_t>{0, 0, 255}));
+
+    Mark();
+    Controls().baseColourButton->Choose(0xFF0000);
+    EXPECT_TRUE(SinceMark().empty()) << "the same base colour again changes nothing";
+}
+
+TEST_F(LightingPanelTest, RenamingTheUserModeKeepsTheNewName) {
+    OpenPanel();
+    QComboBox& list = *Controls().userModeList;
+    Pick(list, 1);
+    list.lineEdit()->setText(QStringLiteral("Evening"));
+    emit list.lineEdit()->editingFinished();
+    EXPECT_EQ(list.itemText(1), QStringLiteral("Evening"));
+    EXPECT_EQ(Panel().Model().UserModes().names[1], "Evening");
+    KeyboardChangedItsLighting();
+    window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);
+    EXPECT_EQ(list.itemText(1), QStringLiteral("Evening")) << "read back from the light-mode file";
+}
+
+TEST_F(LightingPanelTest, WithThePanelClosedAKeyClickPaintsNothing) {
+    ASSERT_FALSE(Panel().IsOpen());
+    Mark();
+    window_->OnKeyButton(kKeyA);
+    for (const Received& r : SinceMark()) EXPECT_NE(r.command, kWriteColours);
+}
+
+}  // namespace
+}  // namespace tessel

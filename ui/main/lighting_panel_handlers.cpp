@@ -1,0 +1,173 @@
+// The lighting panel's handlers of user actions: effect parameters (sliders, direction, colours, multicolour,
+// grid colours, palettes, presets, number boxes) and per-key painting with the user-mode controls. Each hands
+// the action to the lighting model and then shows what the model holds.
+#include "lighting/lighting_palettes.h"
+#include "ui/main/keyboard_map.h"
+#include "ui/main/lighting_panel.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr int kSpeedThumbBase = 10;  // the speed slider's thumb is the picture of position + 10
+
+}  // namespace
+
+void LightingPanel::ConnectControls() {
+    LightingControls& c = *controls_;
+    connect(c.panelPicture, &CPictureStatic::Clicked, this, [this] { TogglePanel(); });
+    connect(c.effectList, &QComboBox::activated, this, [this](int line) { SelectEffect(line); });
+    for (CBitmapSlider* slider : {c.brightness, c.speed})
+        connect(slider, &CBitmapSlider::PositionReported, this, &LightingPanel::OnSliderMessage);
+    connect(c.directionLeft, &CPictureStatic::Clicked, this, [this] { OnDirection(DirectionSide::Left); });
+    connect(c.directionRight, &CPictureStatic::Clicked, this, [this] { OnDirection(DirectionSide::Right); });
+    connect(c.reactiveButton, &CColourButton::ColourChosen, this, [this](int, ColourRef colour) {
+        if (!Connected()) return;
+        model_.ChooseReactiveColour(*link_, colour);
+        controls_->breathingButton->SetColour(model_.State().breathingColour);
+        ShowMulticolour();
+    });
+    connect(c.breathingButton, &CColourButton::ColourChosen, this, [this](int, ColourRef colour) {
+        if (!Connected()) return;
+        model_.ChooseBreathingColour(*link_, colour);
+        controls_->reactiveButton->SetColour(model_.State().reactiveColour);
+        ShowMulticolour();
+    });
+    connect(c.breathingMulticolour, &CPictureStatic::Clicked, this, [this] {
+        if (!Connected()) return;
+        model_.ToggleBreathingMulticolour(*link_);
+        ShowMulticolour();
+    });
+    connect(c.reactiveMulticolour, &CPictureStatic::Clicked, this, [this] {
+        if (!Connected()) return;
+        model_.ToggleReactiveMulticolour(*link_);
+        ShowMulticolour();
+    });
+    for (std::size_t i = 0; i < c.grid.size(); ++i)
+        connect(c.grid[i], &CPictureStatic::Clicked, this, [this, i] { OnGridPicture(static_cast<int>(i)); });
+    for (std::size_t box = 0; box < c.palettes.size(); ++box) {
+        connect(c.palettes[box], &CColorComboBox::LinePicked, this, [this, box](int, int line) {
+            if (Connected()) model_.SetPaletteLine(*link_, box, line);
+        });
+    }
+    for (std::size_t i = 0; i < c.presets.size(); ++i)
+        connect(c.presets[i], &CPictureStatic::Clicked, this, [this, i] { OnPreset(static_cast<int>(i) + 1); });
+    for (QLineEdit* box : c.numberBoxes)
+        connect(box, &QLineEdit::textChanged, this, [this, box] { OnNumberBoxEdited(*box); });
+}
+
+void LightingPanel::OnSliderMessage(int controlId, int position) {
+    LightingControls& c = *controls_;
+    if (controlId == lighting_id::kBrightnessSlider) {
+        c.brightness->SetThumb(pictures_.Get(QString::number(position)));
+        if (Connected()) model_.SetBrightness(*link_, position);
+    } else if (controlId == lighting_id::kSpeedSlider) {
+        c.speed->SetThumb(pictures_.Get(QString::number(position + kSpeedThumbBase)));
+        if (Connected()) model_.SetSpeedPosition(*link_, position);
+    }
+}
+
+// The pictures follow the effect chosen in the list and the new direction.
+void LightingPanel::OnDirection(DirectionSide side) {
+    if (!Connected()) return;
+    model_.SetDirection(*link_, side);
+    ShowDirection(model_.SelectedEffect().value_or(0));
+}
+
+void LightingPanel::OnGridPicture(int index) {
+    if (!Connected()) return;
+    model_.SetGridColour(*link_, index);
+    ShowGridColour();
+}
+
+// A preset goes to the keyboard and into the number boxes; the colour buttons keep what they show.
+void LightingPanel::OnPreset(int preset) {
+    const std::optional<PresetColour> colour = PresetOf(preset);
+    if (!Connected() || !colour) return;
+    model_.ApplyPreset(*link_, preset);
+    const uint8_t values[] = {colour->red, colour->green, colour->blue};
+    for (std::size_t i = 0; i < controls_->numberBoxes.size(); ++i)
+        controls_->numberBoxes[i]->setText(QString::number(values[i]));
+}
+
+void LightingPanel::OnNumberBoxEdited(QLineEdit& box) {
+    if (const std::optional<std::string> text = NumberBoxReplacement(box.text().toStdString()))
+        box.setText(QString::fromStdString(*text));
+}
+
+// ---- Per-key painting and the user modes ----
+
+void LightingPanel::ConnectUserModeControls() {
+    LightingControls& c = *controls_;
+    connect(c.userModeList, &QComboBox::activated, this, [this](int line) { OnUserModePicked(line); });
+    connect(c.userModeList->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnUserModeRenamed(); });
+    connect(c.userColourButton, &CColourButton::ColourChosen, this,
+            [this](int, ColourRef colour) { model_.SetUserColour(files_, colour); });
+    connect(c.baseColourButton, &CColourButton::ColourChosen, this,
+            [this](int, ColourRef colour) { OnBaseColour(colour); });
+    connect(c.toolUserColour, &CPictureStatic::Clicked, this, [this] {
+        model_.SetPaintTool(files_, kToolUserColour);
+        ShowTools();
+    });
+    connect(c.toolBaseColour, &CPictureStatic::Clicked, this, [this] {
+        model_.SetPaintTool(files_, kToolBaseColour);
+        ShowTools();
+    });
+}
+
+void LightingPanel::PaintKey(int controlId) {
+    if (!Connected()) return;
+    if (const std::optional<Colour> colour = model_.PaintKey(*link_, files_, controlId)) FrameKey(controlId, *colour);
+}
+
+void LightingPanel::FrameKey(int controlId, Colour colour) {
+    if (CPngButton* button = host_.keys.Button(controlId)) {
+        button->SetFrameMode(colour, 0, true);
+        button->update();
+    }
+}
+
+void LightingPanel::OnBaseColour(Colour colour) {
+    if (!Connected()) return;
+    for (const int controlId : model_.RecolourBaseKeys(*link_, files_, colour)) FrameKey(controlId, colour);
+}
+
+void LightingPanel::OnUserModePicked(int line) {
+    if (!Connected()) return;
+    model_.SelectUserMode(*link_, files_, line);
+    ShowUserModeControls();
+}
+
+// The text edited in the user-mode list renames the selected mode.
+void LightingPanel::OnUserModeRenamed() {
+    QComboBox& list = *controls_->userModeList;
+    const int mode = model_.UserModes().mode;
+    const QString text = list.lineEdit()->text();
+    if (mode < 0 || mode >= list.count() || text == list.itemText(mode)) return;
+    if (model_.RenameUserMode(files_, text.toStdString())) list.setItemText(mode, text);
+}
+
+// The list shows the mode names with the present mode selected; the colour buttons its colours; the tool
+// pictures its tool.
+void LightingPanel::ShowUserModeControls() {
+    LightingControls& c = *controls_;
+    const UserModeState& modes = model_.UserModes();
+    QComboBox& list = *c.userModeList;
+    {
+        const QSignalBlocker quiet(list);
+        list.clear();
+        for (const std::string& name : modes.names) list.addItem(QString::fromStdString(name));
+        list.setCurrentIndex(modes.mode >= 0 && modes.mode < list.count() ? modes.mode : -1);
+    }
+    c.baseColourButton->SetColour(modes.tools.baseColour);
+    c.userColourButton->SetColour(modes.tools.userColour);
+    ShowTools();
+}
+
+void LightingPanel::ShowTools() {
+    const int tool = model_.UserModes().tools.tool;
+    ShowPicture(*controls_->toolUserColour, tool == kToolUserColour ? "user1down" : "user1up");
+    ShowPicture(*controls_->toolBaseColour, tool == kToolBaseColour ? "user2down" : "user2up");
+}
+
+}  // namespace tessel
