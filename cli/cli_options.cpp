@@ -25,13 +25,18 @@ struct CommandInfo {
     std::string_view details;
 };
 
-constexpr std::array<CommandInfo, 9> kCommands{{
+constexpr std::array<CommandInfo, 10> kCommands{{
     {"info", Operands::None, true, false, false, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate."},
     {"profile", Operands::OptionalProfile, true, false, false, "0, 1 or 2: the profile to make active",
      "Show or switch the active on-board profile",
      "Shows the active on-board profile, or makes profile 0, 1 or 2 the active one."},
+    {"light", Operands::None, true, false, true, "", "Show or change a profile's lighting",
+     "Shows the lighting of the active profile (or of --profile): effect, brightness, speed, direction, colours,\n"
+     "key colour mode and report rate; --json prints it as JSON. The options change it on the keyboard at once,\n"
+     "with the same writes as the window's lighting panel, then show the result. --mode makes a user mode the\n"
+     "profile's key colour mode and sends its key colours from the per-user light-mode file."},
     {"backup", Operands::OneFile, true, false, false, "the configuration file to write (.fwc)",
      "Save the keyboard's configuration into a .fwc file",
      "Saves the keyboard's whole configuration (keys of all profiles and macros) into FILE (.fwc)."},
@@ -70,9 +75,17 @@ constexpr std::string_view kFooter =
     "Exit status: 0 done, 1 failed, 2 wrong usage (diff: 0 equal, 1 different, 2 trouble).\n"
     "Run 'tesselctl COMMAND --help' for the help of one command.";
 
+// light's options that take a number, kept until parsing tells which were given.
+struct LightNumbers {
+    int profile = 0, brightness = 0, speed = 0, preset = 0, mode = 0;
+    CLI::Option *profileOption = nullptr, *brightnessOption = nullptr, *speedOption = nullptr, *presetOption = nullptr,
+                *modeOption = nullptr;
+};
+
 // Where the parsed values go before they become Options.
 struct Parsed {
     Options options;
+    LightNumbers light;
     std::string file;
     std::string profile;
     std::string sideA;
@@ -92,6 +105,42 @@ void AddOperands(CLI::App& command, const CommandInfo& info, Parsed& parsed) {
     }
 }
 
+void AddLightOptions(CLI::App& command, Parsed& parsed) {
+    LightChanges& changes = parsed.options.light;
+    LightNumbers& n = parsed.light;
+    n.profileOption = command.add_option("--profile", n.profile, "the profile to show or change (0, 1 or 2)")
+                          ->check(CLI::Range(0, 2))
+                          ->type_name("N");
+    command.add_option("--effect", changes.effect, "the effect: its number or its name")->type_name("EFFECT");
+    n.brightnessOption =
+        command.add_option("--brightness", n.brightness, "brightness 0..5")->check(CLI::Range(0, 5))->type_name("N");
+    n.speedOption = command.add_option("--speed", n.speed, "speed 0..5")->check(CLI::Range(0, 5))->type_name("N");
+    command.add_option("--direction", changes.direction, "left or right")
+        ->check(CLI::IsMember({"left", "right"}))
+        ->type_name("SIDE");
+    command.add_option("--colour,--color", changes.colour, "the effect's colour as RRGGBB (hexadecimal)")
+        ->type_name("RRGGBB");
+    n.presetOption =
+        command.add_option("--preset", n.preset, "colour preset 1..8")->check(CLI::Range(1, 8))->type_name("N");
+    n.modeOption = command.add_option("--mode", n.mode, "user mode 0..3: make it the key colour mode and send it")
+                       ->check(CLI::Range(0, 3))
+                       ->type_name("N");
+}
+
+// The numbers given to light, as set or unset values.
+void MoveLightNumbers(Parsed& parsed) {
+    LightChanges& changes = parsed.options.light;
+    const LightNumbers& n = parsed.light;
+    const auto take = [](const CLI::Option* option, int value) {
+        return option != nullptr && option->count() > 0 ? std::optional<int>(value) : std::nullopt;
+    };
+    changes.profile = take(n.profileOption, n.profile);
+    changes.brightness = take(n.brightnessOption, n.brightness);
+    changes.speed = take(n.speedOption, n.speed);
+    changes.preset = take(n.presetOption, n.preset);
+    changes.mode = take(n.modeOption, n.mode);
+}
+
 void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
     CLI::App* command = app.add_subcommand(std::string(info.name), std::string(info.summary));
     command->fallthrough();  // --simulate may follow the command, as before
@@ -107,6 +156,7 @@ void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
     }
     if (info.writesFile) command->add_option("-o,--output", parsed.options.output, "the file to write")->required();
     if (info.takesJson) command->add_flag("--json", parsed.options.json, "print JSON");
+    if (info.name == "light") AddLightOptions(*command, parsed);
 }
 
 void MoveOperands(Parsed& parsed, const CommandInfo& info) {
@@ -170,6 +220,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     for (const CommandInfo& info : kCommands) {
         if (info.name == name) MoveOperands(parsed, info);
     }
+    if (name == "light") MoveLightNumbers(parsed);
     parsed.options.command = name;
     result.options = parsed.options;
     return result;

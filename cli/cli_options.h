@@ -7,13 +7,29 @@
 
 namespace tessel::cli {
 
+// light: the changes asked for; each one not given is left as the keyboard has it.
+struct LightChanges {
+    std::optional<int> profile;     // the profile shown and changed; the keyboard's active one when not given
+    std::string effect;             // an effect number, or its name in the current language
+    std::optional<int> brightness;  // 0..5
+    std::optional<int> speed;       // 0..5, the keyboard's value (5 is the fastest end of the slider)
+    std::string direction;          // left or right
+    std::string colour;             // RRGGBB, hexadecimal
+    std::optional<int> preset;      // colour preset 1..8
+    std::optional<int> mode;        // user mode 0..3: made the profile's mode, its key colours sent
+    bool Any() const {
+        return !effect.empty() || brightness || speed || !direction.empty() || !colour.empty() || preset || mode;
+    }
+};
+
 struct Options {
     bool simulate = false;  // use the simulated keyboard beside the program
-    bool json = false;      // dump: machine-readable output
-    std::string command;    // info, profile, backup, restore, diff, check, dump, export, import
+    bool json = false;      // dump, light: machine-readable output
+    std::string command;    // info, profile, light, backup, restore, diff, check, dump, export, import
     std::vector<std::string> arguments;
     std::string output;  // export, import: the file to write (-o)
     std::string trace;   // keyboard commands: the file that receives the trace of the reports (--trace)
+    LightChanges light;
 };
 
 struct ParseResult {

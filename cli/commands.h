@@ -38,6 +38,7 @@ struct CommandEnv {
 // Commands that talk to the keyboard.
 int RunInfo(CommandEnv& env);
 int RunProfile(CommandEnv& env);
+int RunLight(CommandEnv& env);
 int RunBackup(CommandEnv& env);
 int RunRestore(CommandEnv& env);
 int RunDiff(CommandEnv& env);  // talks to the keyboard when a side is "keyboard"

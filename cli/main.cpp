@@ -25,9 +25,10 @@ struct CommandEntry {
     int (*run)(CommandEnv&);
 };
 
-constexpr std::array<CommandEntry, 9> kCommandTable{{
+constexpr std::array<CommandEntry, 10> kCommandTable{{
     {"info", RunInfo},
     {"profile", RunProfile},
+    {"light", RunLight},
     {"backup", RunBackup},
     {"restore", RunRestore},
     {"diff", RunDiff},
