@@ -21,12 +21,14 @@
 #include "base/language_text.h"
 #include "base/language_text_source.h"
 #include "base/settings_names.h"
+#include "config/active_profile.h"
 #include "config/image_file.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
 #include "profiles/user_colour_files.h"
+#include "ui/editors/key_editor_host.h"
 #include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/main_window_events.h"
@@ -174,6 +176,13 @@ std::string TesselApp::InitialiseMainWindow() {
     services.storeLanguage = [store = settings_.get()](int index) {
         WriteRegistryNumber(*store, names::kLanguageIdValue, LanguageIdOfIndex(index));
     };
+    // The key editor, made on the first key click; it reaches the keyboard and the window as they are then.
+    auto keyEditor = std::make_shared<KeyEditorHost>([this] { return KeyEditorServices(); },
+                                                     [this] { return static_cast<QWidget*>(window_.get()); });
+    services.openKeyEditor = [keyEditor](int controlId, uint16_t record, bool macroOnly) {
+        keyEditor->Open(controlId, record, macroOnly);
+    };
+    services.keyEditorOpen = [keyEditor] { return keyEditor->IsOpen(); };
     window_ = std::make_unique<CTesselDlg>(std::move(services));
     QObject::connect(
         window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -201,6 +210,25 @@ std::string TesselApp::InitialiseMainWindow() {
     window_->SendPrivateMessage(static_cast<uint32_t>(PrivateMessage::Lang), kTagLang,
                                 ClampLanguageIndexForSend(GetLanguageIndex(*settings_)));
     return {};
+}
+
+CompositeEditorServices TesselApp::KeyEditorServices() {
+    CompositeEditorServices services;
+    services.paths = paths_;
+    services.sets = configSets_;
+    services.texts = texts_.get();
+    services.prompt = prompt_.get();
+    services.settings = settings_.get();
+    services.keySink = &window_->Keys();
+    services.activeProfile = [this] { return GetActiveProfile(device_->link, *context_); };
+    services.gKeyBankIsB = [this] { return device_->dispatcher.GKeyBankIsB(); };
+    services.lookup = [programDir = paths_.programDir](std::string_view key, int index) {
+        return LoadLangText(programDir, key, index);
+    };
+    services.keyButtonRect = [this](int controlId) { return ScreenRectOf(window_->Keys().Button(controlId)); };
+    services.openHelp = [this] { window_->OpenHelp(); };
+    services.reportSkinFailure = ReportFailureLine;
+    return services;
 }
 
 std::string TesselApp::BindDeviceLibrary() {

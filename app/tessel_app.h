@@ -20,6 +20,7 @@ class GuiUserPrompt;
 class LanguageTextSource;
 class SingleInstance;
 class TerminationSignals;
+struct CompositeEditorServices;
 struct DeviceRuntime;
 
 class TesselApp {
@@ -45,6 +46,8 @@ private:
     void PreparePerUserFolder();
     void ConnectWindowToKeyboard();
     std::string ChooseConfigurationFile(bool save);
+    // What the key editor reaches the configuration, the keyboard and the main window through.
+    CompositeEditorServices KeyEditorServices();
     void FreeConfiguration();
     void SignalReadyToWatcher();
     // Exit sequence: the single-instance guard and the named events.
