@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/key_button_map.h"
 #include "lighting/lighting_model.h"
 #include "profiles/light_mode_file.h"
@@ -126,6 +128,14 @@ TEST_F(KeyColoursTest, AttachLoadsNamesAndTheStoredColours) {
         EXPECT_EQ(m.colours[512 + 61 * 3], 1);
         EXPECT_EQ(m.colours[512 + 61 * 3 + 2], 3);
     });
+}
+
+TEST_F(KeyColoursTest, AttachWithoutThePerKeyEffectSendsNoColours) {
+    WithMemory([](sim::SimMemory& m) {
+        std::replace(m.settings.begin() + kSettingsEffectList, m.settings.end(), uint8_t{5}, uint8_t{0});
+    });
+    ASSERT_EQ(model.ReadLightingStateOnAttach(*sim.link, files), 0);
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(KeyColoursTest, RenameStoresThePresentModesName) {

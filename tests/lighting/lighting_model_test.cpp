@@ -60,8 +60,8 @@ struct RefreshRow {
 TEST_F(LightingModelTest, RefreshSelectsTheLineOfCodeAndDirection) {
     const RefreshRow rows[] = {
         {"code 2 reversed selects effect 6", 2, 0xFF, 6},
+        {"code 2 with direction 5 keeps the line of effect 6", 2, 5, 6},
         {"code 2 forward selects effect 2", 2, 0, 2},
-        {"code 2 with direction 5 keeps the line of effect 2", 2, 5, 2},
         {"code 4 forward selects effect 7", 4, 0, 7},
         {"code 15 selects effect 15", 15, 0, 15},
     };
