@@ -34,8 +34,6 @@ constexpr const char* kFacePictures[5][4] = {
     {"Skins/media_normal.jpg", "Skins/media_over.jpg", "Skins/media_down.jpg", nullptr},
     {"Skins/function_normal.jpg", "Skins/function_over.jpg", "Skins/function_down.jpg", nullptr},
 };
-constexpr int kMacroSet = 1;
-constexpr int kDisabledFace = 3;
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
