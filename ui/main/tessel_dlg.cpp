@@ -72,6 +72,9 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     keyboardMap_ = std::make_unique<KeyboardMap>(*this, [this](bool pending) { SetChangesPending(pending); });
     connect(keyboardMap_.get(), &KeyboardMap::KeyClicked, this, &CTesselDlg::OnKeyButton);
     repaintChains_ = std::make_unique<RepaintChains>(*this, *keyboardMap_, [this] { return FlipValue(); });
+    switchMode_ = std::make_unique<SwitchMode>(*keyboardMap_, stateImages_[state_image::kColour0],
+                                               stateImages_[state_image::kColour1],
+                                               [this](bool pending) { SetChangesPending(pending); });
     profileBar_ = std::make_unique<ProfileBar>(*this);
     connect(profileBar_.get(), &ProfileBar::Command, this, &CTesselDlg::OnCommand);
     connect(keyboardMap_.get(), &KeyboardMap::FlipClicked, this, &CTesselDlg::ToggleFlipView);
@@ -204,6 +207,8 @@ void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
 
 void CTesselDlg::OnKeyButton(int controlId) {
     if (lighting_->IsOpen()) return lighting_->PaintKey(controlId);
+    const KeyboardConnection& c = sync_->Connection();
+    if (switchMode_->OnKeyClick(controlId, c.sets, c.app != nullptr ? c.app->activeProfile.load() : -1)) return;
     if (controlId == kFnControlId) return;
     const std::optional<uint16_t> record = KeyRecordOfControl(controlId, sync_->GKeyBankIsB());
     if (!record || !services_.openKeyEditor) return;
@@ -249,6 +254,7 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kSocial1: OpenAddress(ReadWebLinks(services_.paths.programDir).social1); break;
         case command_id::kSocial2: OpenAddress(ReadWebLinks(services_.paths.programDir).social2); break;
         case command_id::kTextRefresh: RefreshTexts(); break;
+        case command_id::kSwitch: ToggleSwitchMode(); break;
         default: OnNumberedCommand(command); break;
     }
 }
@@ -308,6 +314,12 @@ void CTesselDlg::RestoreDefaults() {
     ResetProfileKeys(*c.sets, c.app->activeProfile.load(), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
     // The lighting of the shown profile is reset here too once the lighting panel has its controls.
     ApplyChanges();
+}
+
+void CTesselDlg::ToggleSwitchMode() {
+    const KeyboardConnection& c = sync_->Connection();
+    if (apply_->Busy()) return;
+    switchMode_->Toggle(c.sets, c.app != nullptr ? c.app->activeProfile.load() : -1);
 }
 
 void CTesselDlg::OpenWindow() {

@@ -30,6 +30,7 @@
 #include "ui/main/profile_bar.h"
 #include "ui/main/profile_dlg.h"
 #include "ui/main/repaint_chains.h"
+#include "ui/main/switch_mode.h"
 #include "ui/main/update_dlg.h"
 
 class QLabel;
@@ -79,6 +80,7 @@ constexpr int kMinimize = 1123;
 constexpr int kClose = 1124;
 constexpr int kMenuButton = 1139;
 constexpr int kDynamicMenu = 1009;  // the profile menu, the tray icon's single-click command
+constexpr int kSwitch = 1144;       // hidden: switch mode of the key buttons
 constexpr int kMakerSite = 1219;
 constexpr int kSocial1 = 1220;
 constexpr int kSocial2 = 1221;
@@ -171,6 +173,7 @@ public:
     CTrayIcon& TrayIcon() { return trayIcon_; }
     KeyboardMap& Keys() { return *keyboardMap_; }
     RepaintChains& Repaints() { return *repaintChains_; }
+    SwitchMode& Switch() { return *switchMode_; }
     ProfileBar& Profiles() { return *profileBar_; }
     KeyboardSync& Sync() { return *sync_; }
     LightingPanel& Lighting() { return *lighting_; }
@@ -208,6 +211,7 @@ private:
     void RedrawKeyMarks();
     void OnApplyFinished(bool succeeded);
     void OnNumberedCommand(int command);
+    void ToggleSwitchMode();
     void ShowButtonMenu();
     void ShowProfileMenu();
     int FlipValue() const;
@@ -231,6 +235,7 @@ private:
         linkButton_, applyButton_;
     std::unique_ptr<KeyboardMap> keyboardMap_;
     std::unique_ptr<RepaintChains> repaintChains_;
+    std::unique_ptr<SwitchMode> switchMode_;
     std::unique_ptr<ProfileBar> profileBar_;
     std::unique_ptr<LightingPanel> lighting_;
     std::unique_ptr<KeyboardSync> sync_;

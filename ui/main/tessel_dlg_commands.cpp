@@ -60,6 +60,7 @@ void CTesselDlg::OnProfileButton(int profile) {
     if (c.app->activeProfile.load() == profile) return;
     if (SelectProfile(profile) == 0) return;
     profileBar_->MarkProfile(profile);
+    switchMode_->TurnOff();
 }
 
 int CTesselDlg::SelectProfile(int index) {

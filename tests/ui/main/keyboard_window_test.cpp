@@ -9,6 +9,7 @@
 #include "base/settings_names.h"
 #include "config/image_file.h"
 #include "config/key_button_map.h"
+#include "config/switch_flags.h"
 #include "device/command_set.h"
 #include "profiles/profile_list.h"
 #include "tests/support/fakes.h"
@@ -40,6 +41,7 @@ protected:
         services.settings = &settings_;
         services.chooseConfigurationFile = [this](bool) { return chosenFile_; };
         services.keyEditorOpen = [this] { return editorOpen_; };
+        services.openKeyEditor = [this](int id, uint16_t, bool) { editorOpenedFor_.push_back(id); };
         window_ = std::make_unique<CTesselDlg>(std::move(services));
         window_->PlaceShellControls();
         CreateDefaultImage(sets_);
@@ -110,6 +112,7 @@ protected:
     MemorySettingsStore settings_;
     std::string chosenFile_;
     bool editorOpen_ = false;
+    std::vector<int> editorOpenedFor_;
     std::unique_ptr<CTesselDlg> window_;
 };
 
@@ -377,6 +380,41 @@ TEST_F(KeyboardWindowTest, FlipButtonsDrawnInTheirOrdinaryFaceTurnTheirArrowsWit
     EXPECT_EQ(window_->Repaints().LeftArrowShown(), "UP_ARROW_LEFT1");
     EXPECT_TRUE(near(arrowColour(RepaintChains::kLeftArrow), Qt::red));
     EXPECT_TRUE(near(arrowColour(RepaintChains::kRightArrow), Qt::blue));
+}
+
+TEST_F(KeyboardWindowTest, SwitchModeTogglesTheWordOfTheKeysButtonPositionAndShowsIt) {
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const std::size_t position = static_cast<std::size_t>(*KeyButtonPositionOf(kKeyAControl));
+    CPngButton& keyA = *window_->Keys().Button(kKeyAControl);
+    keyA.setEnabled(true);  // the empty test skin leaves every key unplaced and disabled
+    auto faceOfKeyA = [&] {
+        keyA.grab();
+        return keyA.CurrentFaceKind();
+    };
+    auto wordOfKeyA = [&] { return SwitchFlagOf(sets_, app_.activeProfile.load(), position); };
+
+    window_->OnCommand(command_id::kSwitch);
+    ASSERT_TRUE(window_->Switch().IsOn());
+    EXPECT_EQ(faceOfKeyA(), FaceKind::Alternate1) << "every key shows its word";
+    window_->OnKeyButton(kKeyAControl);
+    EXPECT_EQ(wordOfKeyA(), 1u);
+    EXPECT_EQ(faceOfKeyA(), FaceKind::Alternate2);
+    EXPECT_TRUE(window_->ChangesPending());
+    {
+        // The word is the one at the button's position, not at the key's own record.
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        EXPECT_EQ(sets_.WorkingConfig.image->Block(app_.activeProfile.load())[0x1E].switchFlag, 0u);
+    }
+    window_->OnKeyButton(kKeyAControl);
+    EXPECT_EQ(wordOfKeyA(), 0u);
+    window_->OnKeyButton(kG1);  // no word: nothing happens, and no editor opens while the mode is on
+    EXPECT_TRUE(editorOpenedFor_.empty());
+
+    window_->OnCommand(command_id::kSwitch);
+    EXPECT_FALSE(window_->Switch().IsOn());
+    EXPECT_EQ(faceOfKeyA(), FaceKind::Normal);
+    window_->OnKeyButton(kKeyAControl);
+    EXPECT_EQ(editorOpenedFor_, std::vector<int>{kKeyAControl});
 }
 
 TEST_F(KeyboardWindowTest, BackupThenRestoreRoundTripsTheKeyboardsConfiguration) {
