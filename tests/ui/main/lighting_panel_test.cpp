@@ -10,6 +10,7 @@
 #include "device/command_set.h"
 #include "lighting/effect_table.h"
 #include "tests/support/fakes.h"
+#include "tests/support/lighting_changes.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
 #include "ui/framework/private_messages.h"
@@ -149,6 +150,12 @@ protected:
                                   position);
     }
     bool Shown(int controlId) { return !Controls().Control(controlId)->isHidden(); }
+    // The colour at the edge of a key button (its frame while painted).
+    QColor FrameOf(int controlId) {
+        CPngButton* button = window_->Keys().Button(controlId);
+        button->resize(20, 20);  // the fixture's skin places every key at 1 x 1
+        return button->grab().toImage().pixelColor(1, 1);
+    }
 
     test::SimLink sim_ = test::MakeSimLink();
     test::TempFolder dir_;
@@ -162,56 +169,89 @@ protected:
     std::size_t mark_ = 0;
 };
 
-// What each control sends: one bracket with exactly these lighting writes. The simulated keyboard starts with
-// effect 1, brightness 5, speed 3, direction 0 and no multicolour flag.
-TEST_F(LightingPanelTest, EachChangeWritesExactlyItsBytesAtOnce) {
+// The shared table of lighting changes, each made through the window's controls from the factory state.
+class LightingPanelChangeTest : public LightingPanelTest, public testing::WithParamInterface<test::LightingChange> {
+protected:
+    void Make(const test::LightingChange& change) {
+        LightingControls& c = Controls();
+        switch (change.control) {
+            case test::LightingControl::Effect: ChooseEffect(change.value); break;
+            case test::LightingControl::Brightness: SliderMessage(lighting_id::kBrightnessSlider, change.value); break;
+            case test::LightingControl::Speed: SliderMessage(lighting_id::kSpeedSlider, 5 - change.value); break;
+            case test::LightingControl::Direction:
+                if (change.value == kDirectionLeft)
+                    c.directionLeft->Clicked(lighting_id::kDirectionLeftPicture);
+                else
+                    c.directionRight->Clicked(lighting_id::kDirectionRightPicture);
+                break;
+            case test::LightingControl::Colour: c.breathingButton->Choose(static_cast<ColourRef>(change.value)); break;
+            case test::LightingControl::Preset:
+                c.presets[static_cast<std::size_t>(change.value - 1)]->Clicked(lighting_id::kPresets[0]);
+                break;
+            case test::LightingControl::UserMode: Pick(*c.userModeList, change.value); break;
+        }
+    }
+};
+
+TEST_P(LightingPanelChangeTest, WritesTheBytesOfTheSharedTable) {
+    OpenPanel();
+    Mark();
+    Make(GetParam());
+    std::vector<Report> reports;
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        const auto& all = sim_.keyboard.Received();
+        reports.assign(all.begin() + static_cast<std::ptrdiff_t>(mark_), all.end());
+    }
+    EXPECT_EQ(test::LightingWritesOf(reports), GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedTable, LightingPanelChangeTest, testing::ValuesIn(test::LightingChanges()),
+                         [](const testing::TestParamInfo<test::LightingChange>& info) { return info.param.name; });
+
+// The controls the shared table does not cover, and the update brackets: each action writes in one bracket of
+// its own (BeginUpdate, its writes, EndUpdate).
+TEST_F(LightingPanelTest, EachFurtherControlWritesExactlyItsBytesAtOnce) {
     struct Case {
         const char* name;
         std::function<void()> change;
-        std::vector<Received> writes;
+        std::vector<std::vector<Received>> brackets;
     };
     OpenPanel();
     const Case cases[] = {
-        {"effect 6 from the list: code 2 and direction 0xFF",
-         [&] { ChooseEffect(6); },
-         {Lighting(0, {2}), Lighting(3, {0xFF})}},
-        {"effect 7 from the list: code 4 and direction 0",
-         [&] { ChooseEffect(7); },
-         {Lighting(0, {4}), Lighting(3, {0})}},
-        {"effect 17 from the list: the code only", [&] { ChooseEffect(17); }, {Lighting(0, {17})}},
-        {"brightness slider to 3", [&] { SliderMessage(lighting_id::kBrightnessSlider, 3); }, {Lighting(1, {3})}},
-        {"speed slider to position 5: speed 0",
-         [&] { SliderMessage(lighting_id::kSpeedSlider, 5); },
-         {Lighting(2, {0})}},
-        {"left direction picture",
-         [&] { Controls().directionLeft->Clicked(lighting_id::kDirectionLeftPicture); },
-         {Lighting(3, {0xFF})}},
-        {"right direction picture",
-         [&] { Controls().directionRight->Clicked(lighting_id::kDirectionRightPicture); },
-         {Lighting(3, {0})}},
-        {"preset 3", [&] { Controls().presets[2]->Clicked(1213); }, {Lighting(4, {0}), Lighting(5, {0, 126, 255})}},
+        {"effect 6 from the list", [&] { ChooseEffect(6); }, {{Lighting(0, {2}), Lighting(3, {0xFF})}}},
         {"reactive colour green",
          [&] { Controls().reactiveButton->Choose(0x00FF00); },
-         {Lighting(4, {0}), Lighting(5, {0, 255, 0})}},
-        {"breathing colour blue",
-         [&] { Controls().breathingButton->Choose(0xFF0000); },
-         {Lighting(4, {0}), Lighting(5, {0, 0, 255})}},
+         {{Lighting(4, {0}), Lighting(5, {0, 255, 0})}}},
         {"breathing multicolour picture sets the flag",
          [&] { Controls().breathingMulticolour->Clicked(1156); },
-         {Lighting(4, {1})}},
+         {{Lighting(4, {1})}}},
         {"reactive multicolour picture clears it again",
          [&] { Controls().reactiveMulticolour->Clicked(1175); },
-         {Lighting(4, {0})}},
-        {"grid picture blue", [&] { Controls().grid[3]->Clicked(1197); }, {Lighting(17, {3})}},
-        {"single palette line 2", [&] { Pick(*Controls().palettes[0], 2); }, {Lighting(10, {2})}},
-        {"light 6 palette line 7 (cyan)", [&] { Pick(*Controls().palettes[6], 7); }, {Lighting(9, {7})}},
+         {{Lighting(4, {0})}}},
+        {"grid picture blue", [&] { Controls().grid[3]->Clicked(1197); }, {{Lighting(17, {3})}}},
+        {"single palette line 2", [&] { Pick(*Controls().palettes[0], 2); }, {{Lighting(10, {2})}}},
+        {"light 6 palette line 7 (cyan)", [&] { Pick(*Controls().palettes[6], 7); }, {{Lighting(9, {7})}}},
+        {"effect 18 from the list, then its right picture",
+         [&] {
+             ChooseEffect(18);
+             Controls().directionRight->Clicked(lighting_id::kDirectionRightPicture);
+         },
+         {{Lighting(0, {18})}, {Lighting(3, {0})}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mark();
         c.change();
-        EXPECT_EQ(SinceMark(), Bracket(c.writes));
+        std::vector<Received> expected;
+        for (const std::vector<Received>& writes : c.brackets) {
+            const std::vector<Received> bracket = Bracket(writes);
+            expected.insert(expected.end(), bracket.begin(), bracket.end());
+        }
+        EXPECT_EQ(SinceMark(), expected);
     }
+    EXPECT_EQ(Controls().directionLeft->PictureName(), QStringLiteral("kuosan"));
+    EXPECT_EQ(Controls().directionRight->PictureName(), QStringLiteral("julongdown"));
 }
 
 TEST_F(LightingPanelTest, TheArrowKeysOnTheEffectListChooseTheNextEffect) {
@@ -396,12 +436,14 @@ TEST_F(LightingPanelTest, PaintingSendsTheKeysColourToTheBankOfTheUserMode) {
     window_->OnKeyButton(kKeyA);
     EXPECT_EQ(SinceMark(), Bracket({{kWriteColours, static_cast<uint16_t>(2 * 512 + kLedOfA * 3), {0, 255, 0}}}));
     EXPECT_TRUE(Panel().Model().BaseColoured(0, kLedOfA));
+    EXPECT_EQ(FrameOf(kKeyA), QColor(0, 255, 0)) << "the key's frame shows the colour";
 
     Mark();
     for (int key : {kG6, kRightWin, kD1}) window_->OnKeyButton(key);
     EXPECT_TRUE(SinceMark().empty()) << "keys without a light paint nothing";
 
     ChooseEffect(3);
+    EXPECT_NE(FrameOf(kKeyA), QColor(0, 255, 0)) << "choosing an effect clears the frames";
     Mark();
     window_->OnKeyButton(kKeyA);
     EXPECT_TRUE(SinceMark().empty()) << "painting needs the per-key effect";
@@ -421,6 +463,7 @@ TEST_F(LightingPanelTest, ANewBaseColourRecoloursTheBaseColouredKeysAndSendsThem
     const std::size_t at = (kLedOfA % 18) * 3;
     EXPECT_EQ(std::vector<uint8_t>(chunk.data.begin() + at, chunk.data.begin() + at + 3),
               (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(FrameOf(kKeyA), QColor(0, 0, 255));
 
     Mark();
     Controls().baseColourButton->Choose(0xFF0000);
