@@ -63,6 +63,7 @@ protected:
         };
         services.prompt = &prompt_;
         services.settings = &settings_;
+        services.keyEditorOpen = [this] { return editorOpen_; };
         window_ = std::make_unique<CTesselDlg>(std::move(services));
         window_->PlaceShellControls();
         CreateDefaultImage(sets_);
@@ -167,6 +168,7 @@ protected:
     MemorySettingsStore settings_;
     std::unique_ptr<CTesselDlg> window_;
     std::size_t mark_ = 0;
+    bool editorOpen_ = false;
 };
 
 // The shared table of lighting changes, each made through the window's controls from the factory state.
@@ -370,6 +372,39 @@ TEST_F(LightingPanelTest, ARefreshSelectsTheLineOfTheCodeAndDirection) {
     EXPECT_EQ(Controls().effectList->count(), 3);
     EXPECT_EQ(Controls().effectList->itemText(2), QStringLiteral("mode 3"));
     EXPECT_EQ(Controls().effectList->currentIndex(), -1);
+}
+
+TEST_F(LightingPanelTest, SettingsThatCannotBeReadLeaveTheListEmptyAndTheStateAsItWas) {
+    OpenPanel();
+    ChooseEffect(17);
+    const DecodedLighting before = *Panel().State();
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Faults().failCommand = static_cast<uint8_t>(CommandCode::ReadSettings);
+    }
+    SetRecordByte(0, 1, 1);  // would be read as brightness 1
+    KeyboardChangedItsLighting();
+    EXPECT_EQ(Controls().effectList->count(), 0);
+    EXPECT_EQ(Controls().effectList->currentIndex(), -1);
+    EXPECT_EQ(*Panel().State(), before);
+    EXPECT_EQ(Controls().brightness->Position(), 5);
+}
+
+// The panel opens on the keyboard's active profile; when the switch is refused (the key editor is open) it stays
+// closed, so a key click keeps its ordinary meaning and paints nothing.
+TEST_F(LightingPanelTest, APanelWhoseProfileSwitchIsRefusedStaysClosed) {
+    editorOpen_ = true;
+    Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+    EXPECT_FALSE(Panel().IsOpen());
+    EXPECT_EQ(Controls().panelPicture->PictureName(), QStringLiteral("dengup"));
+    EXPECT_TRUE(Controls().effectList->isHidden());
+    EXPECT_FALSE(prompt_.messages.empty()) << "the refusal is reported";
+
+    editorOpen_ = false;
+    Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+    EXPECT_TRUE(Panel().IsOpen());
+    EXPECT_EQ(Controls().panelPicture->PictureName(), QStringLiteral("dengdown"));
+    EXPECT_FALSE(Controls().effectList->isHidden());
 }
 
 TEST_F(LightingPanelTest, ARefreshShowsTheStateOnEveryControl) {
