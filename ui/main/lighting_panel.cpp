@@ -9,9 +9,8 @@ namespace tessel {
 namespace {
 
 constexpr const char* kButtonSection = "BUTTONINFO";
-constexpr int kSliderMaximum = 5;  // both sliders run 0..5
-constexpr int kSliderPageStep = 10;
-constexpr int kSpeedThumbBase = 10;  // the speed slider's thumb is the picture of position + 10
+constexpr int kSliderMaximum = 5;    // both sliders run 0..5
+constexpr int kSliderPageStep = 10;  // Page Up and Page Down move ten positions, held at the ends
 constexpr int kHighestThumb = 25;    // thumb pictures 0.bmp .. 25.bmp
 constexpr int kFirstSpeedThumb = 6;  // the speed slider's thumb before the first refresh
 

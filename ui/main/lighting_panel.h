@@ -74,6 +74,9 @@ public:
     LightingControls& Controls() { return *controls_; }
 
 private:
+    // The speed slider's thumb is the picture of its position + 10 (10.bmp .. 15.bmp).
+    static constexpr int kSpeedThumbBase = 10;
+
     void ConnectControls();
     void ConnectUserModeControls();
     void FillEffectList();

@@ -7,12 +7,6 @@
 
 namespace tessel {
 
-namespace {
-
-constexpr int kSpeedThumbBase = 10;  // the speed slider's thumb is the picture of position + 10
-
-}  // namespace
-
 void LightingPanel::ConnectControls() {
     LightingControls& c = *controls_;
     connect(c.panelPicture, &CPictureStatic::Clicked, this, [this] { TogglePanel(); });

@@ -171,9 +171,12 @@ protected:
     bool editorOpen_ = false;
 };
 
-// The shared table of lighting changes, each made through the window's controls from the factory state.
-class LightingPanelChangeTest : public LightingPanelTest, public testing::WithParamInterface<test::LightingChange> {
+// The shared table of lighting changes, each made through the window's controls from the factory state. The
+// parameter is the row's index (gtest would print a row byte by byte).
+class LightingPanelChangeTest : public LightingPanelTest, public testing::WithParamInterface<std::size_t> {
 protected:
+    static test::LightingChange Row(std::size_t index) { return test::LightingChanges().at(index); }
+
     void Make(const test::LightingChange& change) {
         LightingControls& c = Controls();
         switch (change.control) {
@@ -198,18 +201,22 @@ protected:
 TEST_P(LightingPanelChangeTest, WritesTheBytesOfTheSharedTable) {
     OpenPanel();
     Mark();
-    Make(GetParam());
+    const test::LightingChange row = Row(GetParam());
+    Make(row);
     std::vector<Report> reports;
     {
         std::lock_guard lock(sim_.keyboard.Lock());
         const auto& all = sim_.keyboard.Received();
         reports.assign(all.begin() + static_cast<std::ptrdiff_t>(mark_), all.end());
     }
-    EXPECT_EQ(test::LightingWritesOf(reports), GetParam().writes);
+    EXPECT_EQ(test::LightingWritesOf(reports), row.writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedTable, LightingPanelChangeTest, testing::ValuesIn(test::LightingChanges()),
-                         [](const testing::TestParamInfo<test::LightingChange>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SharedTable, LightingPanelChangeTest,
+                         testing::Range(std::size_t{0}, test::LightingChanges().size()),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return test::LightingChanges().at(info.param).name;
+                         });
 
 // The controls the shared table does not cover, and the update brackets: each action writes in one bracket of
 // its own (BeginUpdate, its writes, EndUpdate).
