@@ -64,6 +64,7 @@ public:
 
     const EffectList& Effects() const { return effects_; }
     const EffectLines& Lines() const { return lines_; }
+    // The record of profile 0..2 as last read or written (profile 0's for another number).
     const LightingRecordBytes& Record(int profile) const;
     const DecodedLighting& State() const { return state_; }
     bool PanelOpen() const { return panelOpen_; }
