@@ -8,6 +8,15 @@ namespace {
 
 // Statics and check boxes: text colour 0xE4E4E4 (red, green and blue 228) on the skin.
 const QString kPlainStyle = QStringLiteral("color: #e4e4e4; background: transparent;");
+// Check boxes draw their box in the skin's colours, so an unchecked box shows on the dark page too: a keycap
+// fill with a lighter edge, filled with the checked blue when checked.
+const QString kCheckBoxStyle = QStringLiteral(
+    "QCheckBox { color: #e4e4e4; background: transparent; }"
+    "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #7f7f7f; border-radius: 3px;"
+    " background: #1d2025; }"
+    "QCheckBox::indicator:hover { border-color: #ff8200; }"
+    "QCheckBox::indicator:checked { background: #0064ff; border-color: #0064ff; }"
+    "QCheckBox::indicator:disabled { border-color: #3a3f47; }");
 // Button captions: white normal, orange hover, amber pressed, grey disabled, blue checked (0x00BBGGRR).
 constexpr ColourRef kTextNormal = 0xFFFFFF;
 constexpr ColourRef kTextHover = 0x0082FF;
@@ -29,7 +38,7 @@ std::unique_ptr<QLabel> MakeLabel(QWidget& parent) {
 
 std::unique_ptr<QCheckBox> MakeCheckBox(QWidget& parent) {
     auto box = std::make_unique<QCheckBox>(&parent);
-    box->setStyleSheet(kPlainStyle);
+    box->setStyleSheet(kCheckBoxStyle);
     return box;
 }
 
