@@ -1,5 +1,8 @@
 #include "ui/main/lighting_panel.h"
 
+#include <algorithm>
+
+#include "lighting/default_lighting.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/profile_bar.h"
@@ -126,6 +129,18 @@ void LightingPanel::RefreshLightingPanel() {
         model_.SelectUserMode(*link_, files_, state.userMode);
     ShowUserModeControls();
     PlaceDirection(state.effectCode);
+}
+
+void LightingPanel::ResetLighting() {
+    if (!IsOpen() || !Connected()) return;
+    const int profile = model_.UiProfile();
+    const EffectList& effects = model_.Effects();
+    const bool perKey = std::find(effects.begin(), effects.end(), kPerKeyEffect) != effects.end();
+    if (perKey) ResetUserModes(files_, profile);
+    WriteDefaultLighting(*link_, profile);
+    ReadLightingState(*link_, profile);
+    if (perKey) model_.ReloadModeNames(files_);
+    RefreshLightingPanel();  // selects the record's user mode, which sends its key colours
 }
 
 void LightingPanel::TogglePanel() {

@@ -57,6 +57,10 @@ public:
     void TogglePanel();
     void ShowLightingPanel();
     void HideLightingPanel();
+    // Default with the panel open: the shown profile's lighting record goes back to the default lighting and,
+    // when the keyboard offers per-key colours, its user modes to the template; the panel then shows what the
+    // keyboard holds. Nothing while the panel is closed.
+    void ResetLighting();
     // The user chose a line of the effect list.
     void SelectEffect(int line);
     // Message 0x28D1 from an image slider: control id and position.

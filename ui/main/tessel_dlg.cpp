@@ -312,7 +312,7 @@ void CTesselDlg::RestoreDefaults() {
     if (apply_->Busy() || !c.Complete()) return;
     if (!services_.prompt->AskYesNo(Text("MAIN_PROMPT_DEFAULT"), false)) return;
     ResetProfileKeys(*c.sets, c.app->activeProfile.load(), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
-    // The lighting of the shown profile is reset here too once the lighting panel has its controls.
+    lighting_->ResetLighting();  // with the lighting panel open, the shown profile's lighting too
     ApplyChanges();
 }
 

@@ -2,6 +2,7 @@
 // control writes to the keyboard, which controls each effect shows, and per-key painting.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "base/memory_settings_store.h"
@@ -15,6 +16,7 @@
 #include "tests/support/sim_link.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_map.h"
+#include "ui/main/profile_bar.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -523,6 +525,44 @@ TEST_F(LightingPanelTest, RenamingTheUserModeKeepsTheNewName) {
     KeyboardChangedItsLighting();
     window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);
     EXPECT_EQ(list.itemText(1), QStringLiteral("Evening")) << "read back from the light-mode file";
+}
+
+TEST_F(LightingPanelTest, DefaultWithThePanelOpenWritesTheDefaultLightingAndShowsIt) {
+    auto defaultNow = [&] {
+        QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+        window_->OnCommand(ProfileBar::kDefaultButton);
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    };
+    auto lightingWrites = [&] {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        const auto& all = sim_.keyboard.Received();
+        return test::LightingWritesOf(std::vector<Report>(all.begin() + static_cast<std::ptrdiff_t>(mark_), all.end()));
+    };
+    OpenPanel();
+    ChooseEffect(17);
+    SliderMessage(lighting_id::kBrightnessSlider, 1);
+    QComboBox& modes = *Controls().userModeList;
+    Pick(modes, 1);
+    modes.lineEdit()->setText(QStringLiteral("Evening"));
+    emit modes.lineEdit()->editingFinished();
+
+    Mark();
+    defaultNow();
+    std::vector<uint8_t> record = {2, 4, 2, 0, 7, 7, 7, 7, 7, 7};
+    record.resize(35, 0);
+    const std::vector<test::WrittenBytes> writes = lightingWrites();
+    EXPECT_NE(std::find(writes.begin(), writes.end(), test::LightingBytes(0, record)), writes.end());
+    EXPECT_EQ(Panel().Model().SelectedEffect(), 2);
+    EXPECT_EQ(Controls().brightness->Position(), 4);
+    EXPECT_EQ(window_->Profiles().MarkedReportRate(), 0);
+    EXPECT_NE(modes.itemText(1), QStringLiteral("Evening")) << "the user modes are back to the template";
+    EXPECT_EQ(Panel().Model().UserModes().mode, 0);
+
+    Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+    ASSERT_FALSE(Panel().IsOpen());
+    Mark();
+    defaultNow();
+    EXPECT_TRUE(lightingWrites().empty()) << "with the panel closed only the keys are reset";
 }
 
 TEST_F(LightingPanelTest, WithThePanelClosedAKeyClickPaintsNothing) {
