@@ -183,6 +183,12 @@ std::string TesselApp::InitialiseMainWindow() {
         keyEditor->Open(controlId, record, macroOnly);
     };
     services.keyEditorOpen = [keyEditor] { return keyEditor->IsOpen(); };
+    services.closeKeyEditor = [keyEditor] {
+        return keyEditor->Editor() == nullptr || keyEditor->Editor()->AskToClose();
+    };
+    services.relabelKeyEditor = [keyEditor](int languageIndex) {
+        if (CTessel_DlgComposite* editor = keyEditor->Editor()) editor->OnLanguageMessage(kTagLang, languageIndex);
+    };
     window_ = std::make_unique<CTesselDlg>(std::move(services));
     QObject::connect(
         window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -168,7 +168,7 @@ void CTesselDlg::OnInit() {
 
 void CTesselDlg::OnLanguage(int languageIndex) {
     if (aboutBox_) aboutBox_->OnLanguageMessage(kTagLang, languageIndex);
-    // The composite editor is relabelled here too once it exists.
+    if (services_.relabelKeyEditor) services_.relabelKeyEditor(languageIndex);
     minimizeButton_->SetTooltip(LangText("MAIN_MINIMIZE_PROMPT", languageIndex), true);
     menuButton_->SetTooltip(LangText("MAIN_MENU_PROMPT", languageIndex), true);
     closeButton_->SetTooltip(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
@@ -425,9 +425,11 @@ void CTesselDlg::accept() { hide(); }
 void CTesselDlg::reject() { hide(); }
 
 bool CTesselDlg::AskSubDialogsToClose() {
-    // The About box can always close; the composite editor is asked here too once it exists.
+    // The About box can always close; the profile manager and the key editor are asked.
     if (aboutBox_) aboutBox_->close();
-    return profileDlg_ == nullptr || profileDlg_->AskToClose();
+    const bool managerClosed = profileDlg_ == nullptr || profileDlg_->AskToClose();
+    const bool editorClosed = !services_.closeKeyEditor || services_.closeKeyEditor();
+    return managerClosed && editorClosed;
 }
 
 bool CTesselDlg::ExitSequence() {

@@ -67,6 +67,10 @@ struct MainWindowServices {
     // Opens the key editor for a key record (the button's control id, and whether only macros may be chosen);
     // returns when the editor has closed.
     std::function<void(int controlId, uint16_t keyRecord, bool macroOnly)> openKeyEditor;
+    // Asks an open key editor to close (exit sequence, keyboard removed); false when it refused.
+    std::function<bool()> closeKeyEditor;
+    // Relabels the key editor, if it exists, in the language of the index.
+    std::function<void(int languageIndex)> relabelKeyEditor;
 };
 
 // Command and control ids of the shell.

@@ -65,6 +65,11 @@ protected:
         services.openUrl = [this](const QUrl& url) { opened_.push_back(url.toString().toStdString()); };
         services.releaseInstanceResources = [this] { ++released_; };
         services.storeLanguage = [this](int index) { languageIndex_ = index; };
+        services.closeKeyEditor = [this] {
+            editorCalls_.push_back("close");
+            return editorCloses_;
+        };
+        services.relabelKeyEditor = [this](int index) { editorCalls_.push_back("relabel " + std::to_string(index)); };
         window_ = std::make_unique<CTesselDlg>(std::move(services));
     }
 
@@ -77,6 +82,8 @@ protected:
     int languageIndex_ = 0;
     std::vector<std::string> opened_;
     int released_ = 0;
+    std::vector<std::string> editorCalls_;
+    bool editorCloses_ = true;
     std::unique_ptr<CTesselDlg> window_;
 };
 
@@ -153,6 +160,23 @@ TEST_F(MainWindowTest, KillRunsTheExitSequence) {
     EXPECT_FALSE(window_->AboutBox()->isVisible());
     EXPECT_FALSE(window_->ChangesPending());
     EXPECT_FALSE(window_->TrayIcon().IsPresent());
+}
+
+TEST_F(MainWindowTest, TheKeyEditorIsRelabelledAndAskedToCloseAndARefusalStopsTheExit) {
+    Deliver(Msg::Lang, kTagLang, 2);
+    EXPECT_EQ(editorCalls_, std::vector<std::string>{"relabel 2"});
+
+    QSignalSpy exits(window_.get(), &CTesselDlg::ExitFinished);
+    editorCloses_ = false;
+    Deliver(Msg::Kill, kTagKill);
+    EXPECT_EQ(editorCalls_.back(), "close");
+    EXPECT_EQ(exits.count(), 0) << "the program keeps running, hidden";
+    EXPECT_EQ(released_, 0);
+    EXPECT_FALSE(window_->isVisible());
+
+    editorCloses_ = true;
+    Deliver(Msg::Kill, kTagKill);
+    EXPECT_EQ(exits.count(), 1);
 }
 
 TEST_F(MainWindowTest, SendFromAnotherThreadWaitsForTheWindowThread) {
