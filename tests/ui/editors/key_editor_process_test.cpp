@@ -1,0 +1,230 @@
+// The key editor in the running program on a virtual X display, driven by real key and mouse events through
+// xdotool: a key typed into the single-key page, and a macro recorded from the keyboard, reach the simulated
+// keyboard after the main window's OK. Skipped when Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/text_source.h"
+#include "config/configuration_image.h"
+#include "config/key_codes.h"
+#include "config/macro_area.h"
+#include "portmux/sim/sim_keyboard.h"
+#include "tests/support/temp_folder.h"
+
+namespace tessel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The main window's caption in the installed English texts, and the key editor's.
+constexpr const char* kMainCaption = "Tessel Keyboard Center";
+constexpr const char* kEditorCaption = "Macro";
+// Centres of controls, from the installed layout files: the main window's key A (KEY_01E), macro button
+// (FUNC_MACRO, which opens the editor for G9's macro) and OK (CONTROL_OK); the editor's Apply, OK, new-macro and
+// record buttons.
+constexpr const char* kKeyA = "157 272";
+constexpr const char* kMacroButton = "526 71";
+constexpr const char* kMainOk = "754 397";
+constexpr const char* kEditorApply = "286 431";
+constexpr const char* kEditorOk = "390 431";
+constexpr const char* kNewMacro = "344 165";
+constexpr const char* kRecord = "467 167";
+// LED positions of keys A and B in the simulated keyboard's default matrix; 3 bytes per entry.
+constexpr std::size_t kPositionA = 61, kPositionB = 86, kEntry = 3;
+
+std::string Output(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+template <typename Pred>
+bool Eventually(Pred pred, std::chrono::milliseconds timeout = 15s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class KeyEditorProcessTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) return;
+        for (int n = 140; n < 180 && display_.empty(); ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            const std::string display = ":" + std::to_string(n);
+            xvfb_ = fork();
+            if (xvfb_ == 0) {
+                const int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1600x1000x24",
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            display_ = display;
+            if (!Eventually(
+                    [] {
+                        return std::system(("DISPLAY=" + display_ + " xwininfo -root >/dev/null 2>&1").c_str()) == 0;
+                    },
+                    10s)) {
+                kill(xvfb_, SIGKILL);
+                waitpid(xvfb_, nullptr, 0);
+                xvfb_ = -1;
+                display_.clear();
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+
+    void SetUp() override {
+        if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb and xdotool)";
+        root_ = folder_.Path();
+        fs::create_directories(root_ / "run");
+        chmod((root_ / "run").c_str(), 0700);
+        program_ = fork();
+        if (program_ == 0) {
+            const std::map<std::string, std::string> env = {{"DISPLAY", display_},
+                                                            {"QT_QPA_PLATFORM", "xcb"},
+                                                            {"LANG", "en_US.UTF-8"},
+                                                            {"HOME", root_.string()},
+                                                            {"XDG_RUNTIME_DIR", (root_ / "run").string()},
+                                                            {"XDG_DATA_HOME", (root_ / "data").string()},
+                                                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                                                            {"XDG_STATE_HOME", (root_ / "state").string()},
+                                                            {"TESSEL_SIM_STATE", (root_ / "sim-state").string()},
+                                                            {"TESSEL_NO_ERROR_DIALOG", "1"}};
+            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+            const int out = open((root_ / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(out, 2);
+            const std::string path = std::string(TESSEL_OUTPUT_DIR) + "/tessel";
+            execl(path.c_str(), path.c_str(), "--simulate", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The keyboard's first arrival opens the main window.
+        ASSERT_TRUE(Eventually([&] { return Viewable(kMainCaption); })) << test::ReadText(root_ / "program.log");
+    }
+    void TearDown() override {
+        if (program_ <= 0) return;
+        kill(program_, SIGTERM);  // leaves through the exit sequence
+        int status = 0;
+        if (!Eventually([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 10s)) {
+            kill(program_, SIGKILL);
+            waitpid(program_, nullptr, 0);
+        }
+    }
+
+    // Whether a mapped window with this name belongs to the program.
+    bool Viewable(const std::string& name) const {
+        return !Output("DISPLAY=" + display_ + " xdotool search --all --onlyvisible --pid " + std::to_string(program_) +
+                       " --name '^" + name + "$' 2>/dev/null")
+                    .empty();
+    }
+    bool XdoTool(const std::string& arguments) const {
+        return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // A click at a point of the program's window with this name.
+    bool ClickIn(const std::string& window, const std::string& point) const {
+        return XdoTool("search --all --onlyvisible --pid " + std::to_string(program_) + " --name '^" + window +
+                       "$' mousemove --window %1 " + point + " click 1") &&
+               (std::this_thread::sleep_for(150ms), true);
+    }
+    // Opens the editor by clicking a key or the macro button of the main window; a click that comes while the window is still
+    // settling on the display is clicked again.
+    bool OpenEditorAt(const std::string& key) const {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!ClickIn(kMainCaption, key)) return false;
+            if (Eventually([&] { return Viewable(kEditorCaption); }, 3s)) return true;
+        }
+        return false;
+    }
+    // Clicks the editor's OK, then the main window's OK, which sends the edits and hides the window.
+    void ApplyThroughBothOks() const {
+        ASSERT_TRUE(ClickIn(kEditorCaption, kEditorOk));
+        ASSERT_TRUE(Eventually([&] { return !Viewable(kEditorCaption); }));
+        ASSERT_TRUE(ClickIn(kMainCaption, kMainOk));
+        ASSERT_TRUE(Eventually([&] { return !Viewable(kMainCaption); })) << "OK applies and hides the window";
+    }
+    std::optional<sim::SimMemory> KeyboardMemory() const {
+        return sim::DeserializeMemory(test::ReadBytes(root_ / "sim-state"));
+    }
+
+    static inline pid_t xvfb_ = -1;
+    static inline std::string display_;
+    test::TempFolder folder_;
+    fs::path root_;
+    pid_t program_ = -1;
+};
+
+TEST_F(KeyEditorProcessTest, ATypedKeyIsCapturedAndOkSendsTheRemappedKeyBlock) {
+    ASSERT_TRUE(OpenEditorAt(kKeyA));
+    ASSERT_TRUE(XdoTool("key b"));
+    ASSERT_TRUE(ClickIn(kEditorCaption, kEditorApply));
+    ApplyThroughBothOks();
+    // Profile 0's key A now sends what key B sends by default.
+    EXPECT_TRUE(Eventually([&] {
+        const std::optional<sim::SimMemory> memory = KeyboardMemory();
+        return memory && std::equal(memory->keyBlocks.begin() + kPositionA * kEntry,
+                                    memory->keyBlocks.begin() + (kPositionA + 1) * kEntry,
+                                    memory->defaultMatrix.begin() + kPositionB * kEntry);
+    })) << test::ReadText(root_ / "program.log");
+}
+
+TEST_F(KeyEditorProcessTest, AMacroRecordedFromTheKeyboardReachesTheMacroArea) {
+    ASSERT_TRUE(OpenEditorAt(kMacroButton));
+    ASSERT_TRUE(ClickIn(kEditorCaption, kNewMacro));
+    ASSERT_TRUE(ClickIn(kEditorCaption, kRecord));
+    ASSERT_TRUE(XdoTool("keydown a sleep 0.2 keyup a"));
+    ASSERT_TRUE(ClickIn(kEditorCaption, kRecord));
+    ApplyThroughBothOks();
+
+    class NoTexts : public TextSource {
+        std::string Lookup(TextSection, std::string_view) const override { return {}; }
+    } texts;
+    std::vector<MacroRecord> macros;
+    EXPECT_TRUE(Eventually([&] {
+        const std::optional<sim::SimMemory> memory = KeyboardMemory();
+        return memory && ImportMacroArea(macros, memory->macroArea, texts) == 1;
+    })) << test::ReadText(root_ / "program.log");
+    ASSERT_EQ(macros.size(), 1u);
+    // Without the record-delay option every pause is 50 ms; the last step has none.
+    ASSERT_EQ(macros[0].stepCount, 2);
+    EXPECT_EQ(macros[0].steps[0].keyCode, 0x1E);
+    EXPECT_EQ(macros[0].steps[0].action, kActionPress);
+    EXPECT_EQ(macros[0].steps[0].delay, 50u);
+    EXPECT_EQ(macros[0].steps[1].keyCode, 0x1E);
+    EXPECT_EQ(macros[0].steps[1].action, kActionRelease);
+    EXPECT_EQ(macros[0].steps[1].delay, 0u);
+}
+
+}  // namespace
+}  // namespace tessel
