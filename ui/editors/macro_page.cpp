@@ -46,7 +46,7 @@ MacroPage::MacroPage(QWidget& dialog, const CompositeEditorServices& services)
     connect(recordDelayBox_.get(), &QCheckBox::clicked, this, [this] { ToggleRecordDelay(); });
     steps_ = new StepList(dialog, *services_.texts, *services_.prompt);
     connect(steps_, &StepList::Changed, this, &MacroPage::Changed);
-    connect(steps_, &StepList::DelayEditStarted, this, [this] { StopRecording(); });
+    connect(steps_, &StepList::EditStarted, this, [this] { StopRecording(); });
     auto make = [this, &dialog](int id) {
         auto button = std::make_unique<CPngButton>(&dialog, id);
         connect(button.get(), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
@@ -100,10 +100,19 @@ void MacroPage::Place(const std::string& file, const FaceSet& faces) {
 }
 
 void MacroPage::SetFaces(const FaceSet& faces) {
+    faces_ = faces;
     for (CPngButton* b :
          {newButton_.get(), deleteButton_.get(), recordButton_.get(), deleteStepButton_.get(), clearButton_.get(),
           topButton_.get(), upButton_.get(), downButton_.get(), bottomButton_.get()})
         b->SetFacesOnly(faces.normal, faces.hover, faces.pressed, faces.disabled, faces.checked, true);
+    ShowRecordingLook(IsRecording());
+}
+
+void MacroPage::ShowRecordingLook(bool recording) {
+    const StateSurface* normal = recording ? faces_.pressed : faces_.normal;
+    const StateSurface* hover = recording ? faces_.pressed : faces_.hover;
+    recordButton_->SetFacesOnly(normal, hover, faces_.pressed, faces_.disabled, normal, true);
+    if (text_) recordButton_->setText(text_(recording ? "MACRO_ACTION_STOP_RECORD" : "MACRO_ACTION_RECORD"));
 }
 
 void MacroPage::Relabel(const std::function<QString(std::string_view)>& text) {
@@ -302,19 +311,17 @@ void MacroPage::StartRecording(uint64_t startTime) {
     if (IsRecording() || shown_ < 0) return;
     steps_->EndEdit();
     recorder_.Start(startTime);
-    recordButton_->SetChecked(true, true);
+    ShowRecordingLook(true);
     for (QWidget* w : std::initializer_list<QWidget*>{newButton_.get(), deleteButton_.get(), macroList_.get()})
         w->setEnabled(false);
-    if (text_) recordButton_->setText(text_("MACRO_ACTION_STOP_RECORD"));
 }
 
 void MacroPage::StopRecording() {
     if (!IsRecording()) return;
     recorder_.Stop();
-    recordButton_->SetChecked(false, true);
+    ShowRecordingLook(false);
     for (QWidget* w : std::initializer_list<QWidget*>{newButton_.get(), deleteButton_.get(), macroList_.get()})
         w->setEnabled(true);
-    if (text_) recordButton_->setText(text_("MACRO_ACTION_RECORD"));
 }
 
 bool MacroPage::OnKeyMessage(const KeyMessage& message) {

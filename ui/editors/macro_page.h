@@ -107,6 +107,7 @@ signals:
 
 private:
     void ShowMacro();
+    void ShowRecordingLook(bool recording);
     void RefillList();
     void UpdateStepButtons();
     void OnCommand(int controlId);
@@ -129,6 +130,7 @@ private:
         upButton_, downButton_, bottomButton_;
     StepList* steps_ = nullptr;  // child of the dialog
     std::function<QString(std::string_view)> text_;
+    FaceSet faces_;  // the shown page's faces; the record button shows its pressed face while recording
 };
 
 }  // namespace tessel

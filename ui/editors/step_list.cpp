@@ -151,12 +151,10 @@ void StepList::BeginEdit(int row, int column) {
     switch (column) {
         case kColumnKey: editor = MakeKeyEditor(row); break;
         case kColumnAction: editor = MakeActionEditor(row); break;
-        case kColumnDelay:
-            emit DelayEditStarted();
-            editor = MakeDelayEditor(row);
-            break;
+        case kColumnDelay: editor = MakeDelayEditor(row); break;
         default: prompt_.ShowMessage(texts_.Text("MACRO_ACTION_ERR_MODIFY")); return;
     }
+    emit EditStarted();
     editor_ = editor;
     editorRow_ = row;
     editorColumn_ = column;

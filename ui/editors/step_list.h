@@ -62,8 +62,8 @@ public:
 
 signals:
     void Changed();
-    // The delay cell was opened (a running recording stops).
-    void DelayEditStarted();
+    // A cell editor was opened (a running recording stops, so recorded rows do not move under the editor).
+    void EditStarted();
 
 private:
     void FillRow(int row);

@@ -15,6 +15,7 @@
 
 #include "base/memory_settings_store.h"
 #include "config/image_file.h"
+#include "config/key_codes.h"
 #include "config/utf16_text.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
@@ -292,6 +293,49 @@ TEST_F(CompositeEditorTest, WithoutTheRecordDelayOptionEveryPauseIs50Ms) {
     std::vector<uint32_t> delays;
     for (const MacroStep& step : page.Steps().Steps()) delays.push_back(step.delay);
     EXPECT_EQ(delays, (std::vector<uint32_t>{50, 50, 50, 0}));
+}
+
+TEST_F(CompositeEditorTest, StepButtonsAndCellEditorsKeepEachRowsOwnDelay) {
+    auto dialog = Opened(kG9Button, kG9Record, /*macroOnly=*/true);
+    MacroPage& page = dialog->Macros();
+    page.Button(MacroPage::kIdNewMacro).click();
+    ClickAt(page.Button(MacroPage::kIdRecord), 900);
+    int time = 1000;
+    for (auto [key, release] : {std::pair{kNativeA, false}, {kNativeA, true}, {kNativeB, false}, {kNativeB, true}})
+        SendKey(page.Steps().Table(), key, release, time += 100);
+    StepList& steps = page.Steps();
+    // Opening a cell stops the recording.
+    steps.BeginEdit(0, StepList::kColumnKey);
+    EXPECT_FALSE(page.IsRecording());
+    auto* keys = qobject_cast<QComboBox*>(steps.Table().cellWidget(0, StepList::kColumnKey));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->count(), static_cast<int>(kPickListSize));
+    EXPECT_EQ(keys->currentIndex(), 0) << "A is the first entry of the pick list";
+    emit keys->activated(kEmptyChoice);
+    EXPECT_EQ(steps.Steps()[0].keyCode, kNoKey);
+    EXPECT_EQ(steps.Table().item(0, StepList::kColumnKey)->text(), "Key 000");
+    steps.BeginEdit(0, StepList::kColumnAction);
+    auto* actions = qobject_cast<QComboBox*>(steps.Table().cellWidget(0, StepList::kColumnAction));
+    ASSERT_NE(actions, nullptr);
+    emit actions->activated(kActionRelease);
+    EXPECT_EQ(steps.Steps()[0].action, kActionRelease);
+
+    steps.Select(3);
+    page.Button(MacroPage::kIdTop).click();
+    EXPECT_EQ(steps.SelectedRow(), 0);
+    page.Button(MacroPage::kIdDown).click();
+    EXPECT_EQ(steps.SelectedRow(), 1);
+    std::vector<std::pair<uint16_t, uint32_t>> rows;
+    for (const MacroStep& step : steps.Steps()) rows.emplace_back(step.keyCode, step.delay);
+    const std::vector<std::pair<uint16_t, uint32_t>> expected = {{kNoKey, 50}, {kKeyB, 0}, {kKeyA, 50}, {kKeyB, 50}};
+    EXPECT_EQ(rows, expected);
+
+    prompt_.answer = false;
+    page.Button(MacroPage::kIdClearSteps).click();
+    EXPECT_EQ(steps.Count(), 4) << "No keeps the steps";
+    prompt_.answer = true;
+    page.Button(MacroPage::kIdClearSteps).click();
+    EXPECT_EQ(steps.Count(), 0);
 }
 
 TEST_F(CompositeEditorTest, AKeyOfAMacroDeletedInTheEditorBecomesDefaultOnApply) {
