@@ -5,6 +5,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "config/key_codes.h"
 #include "config/macro_editing.h"
@@ -20,6 +21,8 @@ const QString kReleaseText = QStringLiteral("  \u2191");
 const QColor kGreyText(0x80, 0x80, 0x80);
 // Column widths in pixels: key, action, delay.
 constexpr int kColumnWidths[StepList::kColumnCount] = {150, 80, 100};
+// Entries the key pick list shows at once.
+constexpr int kVisiblePickListEntries = 16;
 // Digits a typed delay may have (40 000 ms and a little more, so that too long a delay can be typed and refused).
 constexpr int kDelayDigits = 6;
 
@@ -160,10 +163,18 @@ void StepList::BeginEdit(int row, int column) {
     editorColumn_ = column;
     table_->setCellWidget(row, column, editor);
     editor->setFocus();
+    // A pick list opens at once, as a drop-down does when its cell is clicked.
+    if (auto* box = qobject_cast<QComboBox*>(editor); box != nullptr && table_->isVisible())
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible()) box->showPopup();
+        });
 }
 
 QWidget* StepList::MakeKeyEditor(int row) {
     auto* box = new QComboBox();
+    // A scrolling list of a few entries rather than one as tall as the screen.
+    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setMaxVisibleItems(kVisiblePickListEntries);
     for (uint16_t choice = 0; choice < kPickListSize; ++choice) box->addItem(Qs(ChoiceName(choice, texts_)));
     const uint16_t current = ChoiceIndexOf(steps_[static_cast<std::size_t>(row)].keyCode);
     box->setCurrentIndex(current < kPickListSize ? current : -1);
