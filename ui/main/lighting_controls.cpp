@@ -111,6 +111,14 @@ constexpr LabelKey kLabelKeys[] = {
     {1205, "UserDeng6"},
 };
 
+// The panel's own widgets follow the skin's dark surface: legends in #e8e8e8, fields in the keycap colour with
+// the keycaps' lighter edge.
+constexpr const char* kLabelStyle = "color: #e8e8e8; background: transparent;";
+constexpr const char* kFieldStyle =
+    "QComboBox, QLineEdit { color: #e8e8e8; background: #2a2e35; border: 1px solid #3a3f47; border-radius: 3px;"
+    " padding: 1px 4px; }"
+    "QComboBox QAbstractItemView { color: #e8e8e8; background: #23262c; selection-background-color: #0064ff; }";
+
 }  // namespace
 
 template <typename Control, typename... Args>
@@ -177,6 +185,11 @@ LightingControls::LightingControls(QWidget& window) : window_(window) {
         numberBoxes[i]->setMaxLength(kMaxEditText);
     }
     for (std::size_t i = 0; i < presets.size(); ++i) presets[i] = Make<CPictureStatic>(kPresets[i], w, kPresets[i]);
+    for (const auto& [id, control] : byId_) {
+        if (qobject_cast<QLabel*>(control) != nullptr) control->setStyleSheet(QString::fromLatin1(kLabelStyle));
+        if (qobject_cast<QComboBox*>(control) != nullptr || qobject_cast<QLineEdit*>(control) != nullptr)
+            control->setStyleSheet(QString::fromLatin1(kFieldStyle));
+    }
     // Closed until the lighting state says otherwise.
     for (QWidget* control : AllGroups()) control->hide();
 }
