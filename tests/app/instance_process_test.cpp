@@ -1,5 +1,6 @@
 // The program as separate processes on a virtual X display: the single-instance hand-over, /Kill, a socket
-// left by a killed instance, and a failed start. Skipped when Xvfb is not installed.
+// left by a killed instance, a failed start, and what a user does with the mouse and keys in the window.
+// Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "config/macro_area.h"
+#include "config/utf16_text.h"
 #include "device/device_constants.h"
 #include "portmux/sim/sim_keyboard.h"
 
@@ -32,6 +36,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kCaption = "TesselProcessTestWindow";
+// The main window's caption with the installed texts, and the titles Qt gives a file dialog without a caption.
+constexpr const char* kMainCaption = "Tessel Keyboard Center";
+constexpr const char* kSaveDialogTitle = "Save As";
+constexpr const char* kOpenDialogTitle = "Open";
+// Entries of the main window's button menu, counted from its top.
+constexpr int kRestoreItem = 1;
+constexpr int kBackupItem = 2;
 
 // A child process with its own environment; stdout and stderr go to a file.
 class Child {
@@ -122,6 +133,9 @@ protected:
             kill(xvfb_, SIGTERM);
             waitpid(xvfb_, nullptr, 0);
         }
+        // A repeated run starts a display of its own.
+        xvfb_ = -1;
+        display_.clear();
     }
 
     void SetUp() override {
@@ -176,14 +190,27 @@ protected:
     bool WindowViewable() const { return WindowViewable(kCaption); }
     // Whether a top-level window with this name is mapped on the display (Qt keeps unmapped helper windows of
     // the same name, so every window of that name is asked).
-    bool WindowViewable(const std::string& name) const {
+    bool WindowViewable(const std::string& name) const { return !ViewableWindows(name).empty(); }
+    // The ids of the mapped top-level windows with this name.
+    std::vector<std::string> ViewableWindows(const std::string& name) const {
         const std::string tree = Output("DISPLAY=" + display_ + " xwininfo -root -children 2>/dev/null");
         const std::string quoted = " \"" + name + "\":";
+        std::vector<std::string> ids;
         for (std::size_t at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
             const std::size_t start = tree.rfind("0x", at);
             const std::string id = tree.substr(start, at - start);
             if (Output("DISPLAY=" + display_ + " xwininfo -id " + id + " 2>/dev/null").find("IsViewable") !=
                 std::string::npos)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    // Whether a pop-up menu of the program is shown. Menus and tool tips are both untitled windows named after
+    // the program; a tool tip (the menu button has one) says so in its window type.
+    bool MenuShown() const {
+        for (const std::string& id : ViewableWindows("tessel")) {
+            if (Output("DISPLAY=" + display_ + " xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null")
+                    .find("TOOLTIP") == std::string::npos)
                 return true;
         }
         return false;
@@ -210,6 +237,52 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
         return true;
+    }
+
+    // The installed skin and English texts, for tests that click the real window.
+    void UseInstalledSkinAndTexts() {
+        fs::remove_all(program_ / "Skins");
+        fs::copy(fs::path(TESSEL_OUTPUT_DIR) / "Skins", program_ / "Skins", fs::copy_options::recursive);
+        fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "Lang0409.ini", program_ / "Lang0409.ini",
+                      fs::copy_options::overwrite_existing);
+    }
+    // The simulated keyboard's memory as its state file holds it.
+    void WriteKeyboardMemory(const sim::SimMemory& memory) const {
+        test::WriteBytes(root_ / "sim-state", sim::SerializeMemory(memory));
+    }
+    std::optional<sim::SimMemory> ReadKeyboardMemory() const {
+        return sim::DeserializeMemory(test::ReadBytes(root_ / "sim-state"));
+    }
+    // Clicks the main window's menu button (CONTROL_MENU, 32 x 28 at 1058,10) and picks the entry with the
+    // keyboard; true once the dialog of that title is shown. A click that comes while the window is still
+    // settling on the display is clicked again.
+    bool ChooseFromButtonMenu(int entry, const std::string& dialogTitle) const {
+        const std::string clickMenu =
+            "search --name '" + std::string(kMainCaption) + "' mousemove --window %1 1074 24 click 1";
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (XdoTool(clickMenu) != 0) return false;
+            if (!Eventually([&] { return MenuShown(); }, 2s)) continue;
+            std::string keys = "key";
+            for (int i = 0; i < entry; ++i) keys += " Down";
+            return XdoTool(keys + " Return") == 0 && Eventually([&] { return WindowViewable(dialogTitle); });
+        }
+        return false;
+    }
+    // Types a full path into the file dialog's name box and confirms it; true once the dialog has closed.
+    bool EnterFileName(const fs::path& path, const std::string& dialogTitle) const {
+        if (XdoTool("type --delay 2 '" + path.string() + "'") != 0) return false;
+        // The first Return may only close the name box's completion list.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (XdoTool("key Return") != 0) return false;
+            if (Eventually([&] { return !WindowViewable(dialogTitle); }, 2s)) return true;
+        }
+        return false;
+    }
+    // Ends a running instance through /Kill.
+    void StopProgram(Child& program) {
+        auto killer = Start({"/Kill"}, env_, "killer.log");
+        EXPECT_EQ(killer->Wait(15s), 0);
+        EXPECT_EQ(program.Wait(10s), 0) << test::ReadText(root_ / "first.log");
     }
 
     static inline pid_t xvfb_ = -1;
@@ -334,10 +407,7 @@ TEST_F(ProgramProcessTest, WithoutANotificationAreaAStartWithoutKeyboardShowsThe
 // default matrix to the active profile's key block.
 TEST_F(ProgramProcessTest, DefaultThenYesWritesTheDefaultMatrixToTheActiveProfile) {
     if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-    fs::remove_all(program_ / "Skins");
-    fs::copy(fs::path(TESSEL_OUTPUT_DIR) / "Skins", program_ / "Skins", fs::copy_options::recursive);
-    fs::copy_file(fs::path(TESSEL_OUTPUT_DIR) / "Lang0409.ini", program_ / "Lang0409.ini",
-                  fs::copy_options::overwrite_existing);
+    UseInstalledSkinAndTexts();
     // On the keyboard, key A (at its LED's position 61) sends what key B (position 86) sends by default.
     sim::SimMemory memory = sim::FactoryMemory();
     std::copy_n(memory.keyBlocks.begin() + 86 * 3, 3, memory.keyBlocks.begin() + 61 * 3);
@@ -368,6 +438,93 @@ TEST_F(ProgramProcessTest, DefaultThenYesWritesTheDefaultMatrixToTheActiveProfil
                std::equal(loaded->defaultMatrix.begin(), loaded->defaultMatrix.end(), loaded->keyBlocks.begin());
     };
     EXPECT_TRUE(Eventually(keyBlockIsDefault, 15s)) << test::ReadText(root_ / "first.log");
+}
+
+// A keyboard whose three profiles each remap a different key and whose G1 in profile 0 plays the first of two
+// macros, so that every area a backup covers holds something of its own.
+sim::SimMemory CustomisedKeyboard() {
+    sim::SimMemory memory = sim::FactoryMemory();
+    constexpr std::size_t kKeyA = 61, kKeyG1 = 74;  // LED positions
+    constexpr std::size_t kRecord = 3;
+    for (std::size_t profile = 0; profile < kProfileCount; ++profile)
+        memory.keyBlocks[profile * kKeyBlockStride + (kKeyA + profile) * kRecord + 2] =
+            static_cast<uint8_t>(0x14 + profile);
+    memory.keyBlocks[kKeyG1 * kRecord] = 5;  // G1 plays macro 0
+    memory.keyBlocks[kKeyG1 * kRecord + 1] = 1;
+    memory.keyBlocks[kKeyG1 * kRecord + 2] = 0;
+    std::vector<MacroRecord> macros(2);
+    for (std::size_t i = 0; i < macros.size(); ++i) {
+        MacroRecord& m = macros[i];
+        m.macroId = static_cast<uint16_t>(i + 1);
+        m.playCount = static_cast<uint8_t>(i + 2);
+        SetMacroName(m, Utf8ToUtf16(i == 0 ? "Hello" : "Copy"));
+        m.stepCount = 2;
+        m.steps[0] = {15, 0x1E, kActionPress};
+        m.steps[1] = {20, 0x1E, kActionRelease};
+    }
+    const MacroAreaSize size = MacroAreaSizes(macros);
+    EXPECT_TRUE(BuildMacroArea(macros, std::span(memory.macroArea).first(size.withNames), true));
+    return memory;
+}
+
+// The memory areas in which two keyboards differ, for a failure message.
+std::string DifferingAreas(const std::optional<sim::SimMemory>& actual, const sim::SimMemory& expected) {
+    if (!actual) return "the state file is unreadable";
+    std::string areas;
+    auto note = [&](bool differs, const char* name) {
+        if (differs) areas += std::string(areas.empty() ? "" : ", ") + name;
+    };
+    note(actual->settings != expected.settings, "settings");
+    note(actual->lighting != expected.lighting, "lighting");
+    note(actual->keyBlocks != expected.keyBlocks, "key blocks");
+    note(actual->macroArea != expected.macroArea, "macro area");
+    note(actual->defaultMatrix != expected.defaultMatrix, "default matrix");
+    note(actual->colours != expected.colours, "colours");
+    return "differs in: " + areas;
+}
+
+// The user backs the keyboard up from the window's button menu into a file named in the file dialog; the keyboard
+// is then changed while the program is closed; restore from the same menu and file gives the keyboard back
+// exactly what it held at backup time.
+TEST_F(ProgramProcessTest, BackupThenRestoreFromTheButtonMenuRoundTripsTheKeyboardMemory) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    UseInstalledSkinAndTexts();
+    WriteKeyboardMemory(CustomisedKeyboard());
+    const fs::path backup = root_ / "saved" / "keyboard.fwc";
+    fs::create_directories(backup.parent_path());
+
+    std::optional<sim::SimMemory> atBackup;
+    {
+        auto program = StartFirst();
+        ASSERT_TRUE(Eventually([&] { return WindowViewable(kMainCaption); })) << test::ReadText(root_ / "first.log");
+        ASSERT_TRUE(ChooseFromButtonMenu(kBackupItem, kSaveDialogTitle)) << "no save dialog";
+        ASSERT_TRUE(EnterFileName(backup, kSaveDialogTitle));
+        ASSERT_TRUE(Eventually([&] { return fs::exists(backup); }, 15s)) << test::ReadText(root_ / "first.log");
+        atBackup = ReadKeyboardMemory();
+        StopProgram(*program);
+    }
+    ASSERT_TRUE(atBackup.has_value());
+    // Backing up reads the keyboard: its keys and macros are still the ones it was given (the start-up sends the
+    // user's key colours, which a backup does not hold).
+    const sim::SimMemory seeded = CustomisedKeyboard();
+    EXPECT_TRUE(atBackup->keyBlocks == seeded.keyBlocks && atBackup->macroArea == seeded.macroArea)
+        << DifferingAreas(atBackup, seeded);
+    EXPECT_GT(fs::file_size(backup), kImageSize) << "the macros follow the image";
+
+    // Meanwhile the keyboard went back to its factory keys and lost its macros.
+    sim::SimMemory changed = *atBackup;
+    changed.keyBlocks = sim::FactoryMemory().keyBlocks;
+    changed.macroArea = sim::FactoryMemory().macroArea;
+    WriteKeyboardMemory(changed);
+
+    auto program = StartFirst();
+    ASSERT_TRUE(Eventually([&] { return WindowViewable(kMainCaption); })) << test::ReadText(root_ / "first.log");
+    ASSERT_TRUE(ChooseFromButtonMenu(kRestoreItem, kOpenDialogTitle)) << "no open dialog";
+    ASSERT_TRUE(EnterFileName(backup, kOpenDialogTitle));
+    EXPECT_TRUE(Eventually([&] { return ReadKeyboardMemory() == atBackup; }, 15s))
+        << DifferingAreas(ReadKeyboardMemory(), *atBackup) << "\n"
+        << test::ReadText(root_ / "first.log");
+    StopProgram(*program);
 }
 
 }  // namespace
