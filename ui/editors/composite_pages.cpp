@@ -178,7 +178,9 @@ bool CTessel_DlgComposite::OnKeyMessage(const KeyMessage& message) {
     if (page_ == Page::Macro) return macroPage_->OnKeyMessage(message);
     if (page_ != Page::Key) return false;
     const CaptureOutcome outcome = capture_.HandleKeyMessage(message, state_.keyboardMode);
-    if (outcome.action == CaptureAction::Capture) Capture(outcome.code);
+    // In mouse mode Apply sends the chosen mouse action, so a key (the Windows and Application keys are
+    // reported in either mode) is swallowed without being shown as the key's new function.
+    if (outcome.action == CaptureAction::Capture && state_.keyboardMode) Capture(outcome.code);
     return outcome.action != CaptureAction::PassOn;
 }
 
@@ -217,12 +219,15 @@ void CTessel_DlgComposite::OnCommand(int command) {
 void CTessel_DlgComposite::Apply() {
     macroPage_->Steps().EndEdit();
     macroPage_->StopRecording();
-    keyEvents_->SetListening(page_ == Page::Key);
     const int active = ActiveProfile();
     if (active < 0) {
+        // The message box needs the keyboard: the single-key page's grab is let go while it is shown.
+        keyEvents_->SetListening(false);
         services_.prompt->ShowMessage(services_.texts->Text("APPLY_PROMPT"));
+        keyEvents_->SetListening(page_ == Page::Key);
         return;
     }
+    keyEvents_->SetListening(page_ == Page::Key);
     NoKeyButtons noButtons;
     KeyMarkSink& sink = services_.keySink != nullptr ? *services_.keySink : noButtons;
     const bool bankB = services_.gKeyBankIsB && services_.gKeyBankIsB();

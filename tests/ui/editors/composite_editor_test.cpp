@@ -31,6 +31,7 @@ using Dlg = CTessel_DlgComposite;
 constexpr uint32_t kNativeA = 30 + 8;
 constexpr uint32_t kNativeB = 48 + 8;
 constexpr uint32_t kNativeVolumeUp = 115 + 8;
+constexpr uint32_t kNativeLeftWin = 125 + 8;
 // Key codes and records.
 constexpr uint16_t kKeyA = 0x1E, kKeyB = 0x30, kKeyC = 0x2E;
 constexpr int kKeyAButton = 1058;
@@ -204,6 +205,7 @@ TEST_F(CompositeEditorTest, CapturedKeysBecomeTheKeysAssignmentOnApply) {
         {"another key is sent instead", kNativeB, KindKey, kKeyB, true},
         {"the key itself stays default", kNativeA, KindDefault, 0, true},
         {"a media key goes on to the system", kNativeVolumeUp, KindDefault, 0, false},
+        {"the Windows key is captured", kNativeLeftWin, KindKey, 0x15B, true},
     };
     for (const Case& c : cases) {
         SetWorkingRecord(kKeyA, KindDefault, 0);
@@ -226,9 +228,11 @@ TEST_F(CompositeEditorTest, MouseModeClearAndUnknownProfile) {
     EXPECT_FALSE(dialog->KeyboardMode());
     EXPECT_EQ(dialog->MouseList().currentIndex(), 1);
     EXPECT_TRUE(dialog->MouseModeBox().isChecked());
-    // In mouse mode a key press captures nothing.
+    // In mouse mode a key press captures nothing, the Windows key (which the system would take) included.
     SendKey(dialog->KeyEdit(), kNativeB, false, 1000);
+    SendKey(dialog->KeyEdit(), kNativeLeftWin, false, 1100);
     EXPECT_EQ(dialog->CapturedKey(), 0x172);
+    EXPECT_TRUE(dialog->KeyEdit().text().isEmpty());
     dialog->MouseList().setCurrentIndex(3);  // wheel up
     dialog->OnCommand(Dlg::kIdApply);
     EXPECT_EQ(WorkingRecord(kKeyA).value, 0x161u);
