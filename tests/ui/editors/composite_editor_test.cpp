@@ -411,6 +411,30 @@ TEST_F(CompositeEditorTest, TypedValuesAreHeldToTheirLimits) {
     EXPECT_EQ(MacroNameLength(page.Macro(0)), kMaxMacroNameLength);
 }
 
+TEST_F(CompositeEditorTest, EnterAndEscNeverCloseTheEditorAndF1OpensHelpUnlessRecording) {
+    int helpOpened = 0;
+    CompositeEditorServices services = Services();
+    services.openHelp = [&helpOpened] { ++helpOpened; };
+    Dlg dialog(std::move(services));
+    ASSERT_EQ(dialog.Prepare(kG9Button, kG9Record, /*macroOnly=*/true), "");
+    auto press = [&dialog](int key, uint32_t native, uint64_t time) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, native, 0, 0);
+        event.setTimestamp(time);
+        QApplication::sendEvent(&dialog, &event);
+    };
+    press(Qt::Key_Escape, 1 + 8, 1000);
+    press(Qt::Key_Return, 28 + 8, 1100);
+    EXPECT_TRUE(dialog.IsOpen());
+    press(Qt::Key_F1, 59 + 8, 1200);
+    EXPECT_EQ(helpOpened, 1);
+
+    dialog.Macros().Button(MacroPage::kIdNewMacro).click();
+    ClickAt(dialog.Macros().Button(MacroPage::kIdRecord), 1300);
+    press(Qt::Key_F1, 59 + 8, 1400);
+    EXPECT_EQ(helpOpened, 1) << "while recording F1 is a key of the macro";
+    EXPECT_EQ(dialog.Macros().Steps().Count(), 1);
+}
+
 TEST_F(CompositeEditorTest, TheRelabelMessageShowsTheLanguageOfItsIndex) {
     auto dialog = Opened(kKeyAButton, kKeyA);
     EXPECT_EQ(dialog->Button(Dlg::kIdPageKey).text(), "Key");
