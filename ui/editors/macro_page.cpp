@@ -28,8 +28,7 @@ QString NameOf(const MacroRecord& macro) {
 
 }  // namespace
 
-MacroPage::MacroPage(QWidget& dialog, const CompositeEditorServices& services)
-    : QObject(&dialog), dialog_(dialog), services_(services) {
+MacroPage::MacroPage(QWidget& dialog, const CompositeEditorServices& services) : QObject(&dialog), services_(services) {
     nameLabel_ = MakeLabel(dialog);
     playCountLabel_ = MakeLabel(dialog);
     recordDelayLabel_ = MakeLabel(dialog);
@@ -302,8 +301,6 @@ void MacroPage::TypePlayCount(const QString& text) {
 }
 
 int MacroPage::PlayCount() const { return ClampPlayCount(ParseTypedNumber(playCount_->text().toStdString())); }
-
-QString MacroPage::PlayCountText() const { return playCount_->text(); }
 
 // ---- Recording ----
 

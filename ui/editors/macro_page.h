@@ -81,7 +81,6 @@ public:
     StepList& Steps() { return *steps_; }
     void TypePlayCount(const QString& text);
     int PlayCount() const;
-    QString PlayCountText() const;
 
     // ---- Recording ----
     bool IsRecording() const { return recorder_.IsRecording(); }
@@ -113,7 +112,6 @@ private:
     void OnCommand(int controlId);
     int ActiveProfile() const;
 
-    QWidget& dialog_;
     const CompositeEditorServices& services_;
     std::vector<MacroRecord> macros_;
     int shown_ = -1;

@@ -320,6 +320,4 @@ void CTessel_DlgComposite::keyPressEvent(QKeyEvent* event) {
 
 int CTessel_DlgComposite::ActiveProfile() const { return services_.activeProfile ? services_.activeProfile() : -1; }
 
-QString CTessel_DlgComposite::Text(std::string_view key) const { return Qs(services_.texts->Text(key)); }
-
 }  // namespace tessel

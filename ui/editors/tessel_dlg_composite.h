@@ -120,7 +120,6 @@ private:
     void SetChanged(bool changed);
     void Close();
     int ActiveProfile() const;
-    QString Text(std::string_view key) const;
 
     CompositeEditorServices services_;
     // Page pictures: key, macro, macro while recording (loaded, not shown), media, function; each normal, over,
