@@ -44,7 +44,9 @@ constexpr std::array<VisibilityRule, kLightingGroupCount> kRules{{
     {LightingGroup::SinglePalette, Effects({3}), Effects({3}), Effects({3})},
     {LightingGroup::LightPalettes, Effects({5}), Effects({5}), Effects({5})},
     {LightingGroup::StaticColour, kNoEffect, kNoEffect, kNoEffect},
-    {LightingGroup::UserModes, kNoEffect, kNoEffect, kNoEffect},
+    // The per-key effect offers its four colour modes, the paint colours and the tools: without them a key could
+    // be painted only in the colours the mode file already holds.
+    {LightingGroup::UserModes, Effects({5}), Effects({5}), Effects({5})},
     {LightingGroup::Trigger, kNoEffect, kNoEffect, kNoEffect},
     {LightingGroup::SecondColour, kNoEffect, kNoEffect, kNoEffect},
     {LightingGroup::ThirdColour, kNoEffect, kNoEffect, kNoEffect},

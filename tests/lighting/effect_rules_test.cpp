@@ -115,7 +115,7 @@ TEST(Visibility, TheTableDecidesEachGroup) {
         {"effect 18: direction", M::Select, 18, Direction, true},
         {"effect 2: no direction", M::Select, 2, Direction, false},
         {"effect 6: speed", M::Select, 6, Speed, true},
-        {"effect 5: no user-mode group", M::Select, 5, UserModes, false},
+        {"effect 5: its user-mode group", M::Select, 5, UserModes, true},
         {"effect 10: no switch button", M::Open, 10, SwitchButton, false},
         {"effect 8 (unknown): the effect list stays", M::Refresh, 8, EffectList, true},
         {"effect 8 (unknown): no brightness", M::Refresh, 8, Brightness, false},
@@ -126,13 +126,14 @@ TEST(Visibility, TheTableDecidesEachGroup) {
     }
 }
 
-TEST(Visibility, NeverShownGroupsStayHiddenForEveryEffect) {
+TEST(Visibility, NeverShownGroupsStayHiddenAndUserModesOnlyForThePerKeyEffect) {
     using enum LightingGroup;
     for (const EffectEntry& e : EffectTable()) {
         for (const LightingMoment m : {LightingMoment::Select, LightingMoment::Open, LightingMoment::Refresh}) {
             const LightingGroups groups = VisibleGroups(m, e.number);
-            for (const LightingGroup g : {StaticColour, UserModes, Trigger, SecondColour, ThirdColour, SwitchButton})
+            for (const LightingGroup g : {StaticColour, Trigger, SecondColour, ThirdColour, SwitchButton})
                 EXPECT_FALSE(groups.Has(g)) << "effect " << e.number << ": " << GroupName(g);
+            EXPECT_EQ(groups.Has(UserModes), e.number == 5) << "effect " << e.number << ": only the per-key effect";
             EXPECT_TRUE(groups.Has(EffectList) && groups.Has(Brightness)) << "effect " << e.number;
         }
     }

@@ -39,6 +39,14 @@ void KeyboardSync::OnLightingChanged() {
     window_.lighting.RefreshLightingPanel();
 }
 
+void KeyboardSync::ShowProfileLighting(int profile) {
+    uiProfile_ = profile;
+    if (connection_.link == nullptr) return;
+    // The attach form: the profile's own colour modes come with its lighting.
+    window_.lighting.ReadLightingStateOnAttach(*connection_.link, uiProfile_);
+    window_.lighting.RefreshLightingPanel();
+}
+
 void KeyboardSync::OnGKeyBankChanged() {
     if (!connection_.Complete()) return;
     if (busy_) {

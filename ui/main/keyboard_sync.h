@@ -33,6 +33,9 @@ public:
     // The keyboard left: close the editors.
     void OnDetached();
     // The keyboard changed its lighting itself (timer 1051).
+    // A profile button: profile (0..2) becomes the shown one; its lighting and its colour modes are read and
+    // shown.
+    void ShowProfileLighting(int profile);
     void OnLightingChanged();
     // The G-key bank switched (0x5045).
     void OnGKeyBankChanged();

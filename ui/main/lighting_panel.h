@@ -77,6 +77,11 @@ public:
     const LightingModel& Model() const { return model_; }
     LightingControls& Controls() { return *controls_; }
 
+protected:
+    // The arrow keys are swallowed while the effect list has the focus: stepping through the list would send
+    // every effect on the way to the keyboard.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The speed slider's thumb is the picture of its position + 10 (10.bmp .. 15.bmp).
     static constexpr int kSpeedThumbBase = 10;

@@ -1,16 +1,31 @@
 // The lighting panel's handlers of user actions: effect parameters (sliders, direction, colours, multicolour,
 // grid colours, palettes, presets, number boxes) and per-key painting with the user-mode controls. Each hands
 // the action to the lighting model and then shows what the model holds.
+#include <QKeyEvent>
+
 #include "lighting/lighting_palettes.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/lighting_panel.h"
 
 namespace tessel {
 
+bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
+    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (watched != controls_->effectList || !keyEvent) return QObject::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down: return true;
+        default: return false;
+    }
+}
+
 void LightingPanel::ConnectControls() {
     LightingControls& c = *controls_;
     connect(c.panelPicture, &CPictureStatic::Clicked, this, [this] { TogglePanel(); });
     connect(c.effectList, &QComboBox::activated, this, [this](int line) { SelectEffect(line); });
+    c.effectList->installEventFilter(this);
     for (CBitmapSlider* slider : {c.brightness, c.speed})
         connect(slider, &CBitmapSlider::PositionReported, this, &LightingPanel::OnSliderMessage);
     connect(c.directionLeft, &CPictureStatic::Clicked, this, [this] { OnDirection(DirectionSide::Left); });

@@ -53,8 +53,8 @@ void CTesselDlg::OnReportRate(int rate) {
 }
 
 void CTesselDlg::OnProfileButton(int profile) {
-    sync_->SetUiProfile(profile);
-    sync_->OnLightingChanged();
+    sync_->ShowProfileLighting(profile);
+    if (lighting_->IsOpen()) lighting_->HideLightingPanel();
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || apply_->Busy()) return;
     if (c.app->activeProfile.load() == profile) return;

@@ -265,15 +265,16 @@ TEST_F(LightingPanelTest, EachFurtherControlWritesExactlyItsBytesAtOnce) {
     EXPECT_EQ(Controls().directionRight->PictureName(), QStringLiteral("julongdown"));
 }
 
-TEST_F(LightingPanelTest, TheArrowKeysOnTheEffectListChooseTheNextEffect) {
+TEST_F(LightingPanelTest, TheArrowKeysOnTheEffectListDoNotChangeTheEffect) {
     OpenPanel();
     ChooseEffect(5);
     Mark();
     Controls().effectList->setFocus();
-    QTest::keyClick(Controls().effectList, Qt::Key_Down);
-    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(6));
-    EXPECT_EQ(SinceMark(), Bracket({Lighting(0, {2}), Lighting(3, {0xFF})}));
-    EXPECT_EQ(Panel().Model().SelectedEffect(), 6);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(Controls().effectList, key);
+    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(5));
+    EXPECT_TRUE(SinceMark().empty());
+    EXPECT_EQ(Panel().Model().SelectedEffect(), 5);
 }
 
 TEST_F(LightingPanelTest, SlidersWriteOnlyWhenTheValueChanges) {
@@ -317,7 +318,11 @@ TEST_F(LightingPanelTest, ThePanelShowsTheGroupsOfTheEffectAndHidesEverythingWhe
     const Case cases[] = {
         {"effect 17: grid pictures, no speed", 17, {kEffectList, kBrightnessSlider, 1194, 1197}, {kSpeedSlider}},
         {"effect 18: direction, no speed", 18, {kDirectionLeftPicture, kDirectionRightPicture}, {kSpeedSlider, 1194}},
-        {"effect 5: six light palettes", 5, {1224, 1229, 1199, 1205}, {kSpeedSlider, kSinglePalette}},
+        {"effect 5: six light palettes and the user modes with their colours and tools",
+         5,
+         {1224, 1229, 1199, 1205, kUserModeList, kUserColourButton, kBaseColourButton, lighting_id::kToolUserColour,
+          lighting_id::kToolBaseColour},
+         {kSpeedSlider, kSinglePalette}},
         {"effect 3: single palette and colour label", 3, {kSinglePalette, kReactiveLabel}, {kReactiveButton}},
         {"effect 16: reactive colour group", 16, {kReactiveLabel, kReactiveButton, kReactiveMulticolour}, {}},
         {"effect 15 from the list: no breathing group", 15, {kSpeedSlider}, {kBreathingButton}},
@@ -436,6 +441,19 @@ TEST_F(LightingPanelTest, ARefreshShowsTheStateOnEveryControl) {
     EXPECT_EQ(c.grid[0]->PictureName(), QStringLiteral("hongok"));
     EXPECT_EQ(c.grid[3]->PictureName(), QStringLiteral("lan"));
     EXPECT_EQ(c.reactiveButton->Colour(), 0x0000FFu) << "the factory's primary colour is red";
+}
+
+TEST_F(LightingPanelTest, TheActiveProfilesButtonShowsItsLightingClosesThePanelAndSwitchesNothing) {
+    OpenPanel();
+    ASSERT_EQ(Panel().Model().UiProfile(), 0);
+    SetRecordByte(0, 1, 2);  // brightness 2, made on the keyboard
+    Mark();
+    window_->OnCommand(ProfileBar::kProfileButtons[0]);
+    EXPECT_FALSE(Panel().IsOpen());
+    EXPECT_EQ(Controls().panelPicture->PictureName(), QStringLiteral("dengup"));
+    EXPECT_EQ(Controls().brightness->Position(), 2) << "the profile's lighting was read again";
+    for (const Received& r : SinceMark())
+        EXPECT_NE(r.command, static_cast<uint8_t>(CommandCode::WriteSettings)) << "no profile switch";
 }
 
 TEST_F(LightingPanelTest, PresetsFillTheNumberBoxesWhichKeepTheirValuesWithinAByte) {
