@@ -3,6 +3,7 @@
 // Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -268,13 +269,25 @@ protected:
         }
         return false;
     }
-    // Types a full path into the file dialog's name box and confirms it; true once the dialog has closed.
+    // Whether the keyboard's input goes to the window of that title.
+    bool HasInputFocus(const std::string& title) const {
+        const std::string focus = Output("DISPLAY=" + display_ + " xdotool getwindowfocus 2>/dev/null");
+        if (focus.empty() || std::isdigit(static_cast<unsigned char>(focus[0])) == 0) return false;
+        const unsigned long focused = std::stoul(focus);
+        for (const std::string& id : ViewableWindows(title))
+            if (std::stoul(id, nullptr, 16) == focused) return true;
+        return false;
+    }
+    // Types a full path into the file dialog's name box and confirms it; true once the dialog has closed. Keys
+    // are sent only once the dialog has the input focus, which comes a little after it is shown; a name box that
+    // still holds a name after a Return gets the whole name again.
     bool EnterFileName(const fs::path& path, const std::string& dialogTitle) const {
-        if (XdoTool("type --delay 2 '" + path.string() + "'") != 0) return false;
-        // The first Return may only close the name box's completion list.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (XdoTool("key Return") != 0) return false;
-            if (Eventually([&] { return !WindowViewable(dialogTitle); }, 2s)) return true;
+            if (!Eventually([&] { return HasInputFocus(dialogTitle); })) return false;
+            if (XdoTool("key ctrl+a") != 0 || XdoTool("type --delay 2 '" + path.string() + "'") != 0 ||
+                XdoTool("key Return") != 0)
+                return false;
+            if (Eventually([&] { return !WindowViewable(dialogTitle); }, 3s)) return true;
         }
         return false;
     }
@@ -467,6 +480,15 @@ sim::SimMemory CustomisedKeyboard() {
     return memory;
 }
 
+// The files under a folder, one a line, for a failure message; none when it cannot be read.
+std::string FilesUnder(const fs::path& folder) {
+    std::string list;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file()) list += it->path().string() + "\n";
+    return list;
+}
+
 // The memory areas in which two keyboards differ, for a failure message.
 std::string DifferingAreas(const std::optional<sim::SimMemory>& actual, const sim::SimMemory& expected) {
     if (!actual) return "the state file is unreadable";
@@ -499,7 +521,8 @@ TEST_F(ProgramProcessTest, BackupThenRestoreFromTheButtonMenuRoundTripsTheKeyboa
         ASSERT_TRUE(Eventually([&] { return WindowViewable(kMainCaption); })) << test::ReadText(root_ / "first.log");
         ASSERT_TRUE(ChooseFromButtonMenu(kBackupItem, kSaveDialogTitle)) << "no save dialog";
         ASSERT_TRUE(EnterFileName(backup, kSaveDialogTitle));
-        ASSERT_TRUE(Eventually([&] { return fs::exists(backup); }, 15s)) << test::ReadText(root_ / "first.log");
+        ASSERT_TRUE(Eventually([&] { return fs::exists(backup); }, 15s))
+            << "files written: " << FilesUnder(root_ / "saved") << FilesUnder(root_ / "data");
         atBackup = ReadKeyboardMemory();
         StopProgram(*program);
     }
