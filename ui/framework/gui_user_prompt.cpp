@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QThread>
+#include <atomic>
 
 namespace tessel {
 
@@ -22,14 +23,15 @@ void GuiUserPrompt::ShowMessage(const std::string& text) {
 }
 
 bool GuiUserPrompt::AskYesNo(const std::string& text, bool defaultYes) {
-    bool yes = false;
+    // An atomic carries the answer back: the wait inside Qt is not visible to the thread checker.
+    std::atomic<bool> yes{false};
     RunOnWindowThread([&] {
         QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text),
                         QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-        yes = box.exec() == QMessageBox::Yes;
+        yes.store(box.exec() == QMessageBox::Yes);
     });
-    return yes;
+    return yes.load();
 }
 
 }  // namespace tessel

@@ -123,14 +123,15 @@ void CTesselDlg::PostPrivateMessage(uint32_t message, uint32_t firstParam, intpt
 
 intptr_t CTesselDlg::SendPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
     if (QThread::currentThread() == thread()) return OnPrivateMessage(message, firstParam, secondParam);
-    intptr_t result = 0;
+    // Handed back through an atomic: the wait inside Qt is not visible to the thread checker, the atomic is.
+    std::atomic<intptr_t> result{0};
     QMetaObject::invokeMethod(
         this,
         [this, message, firstParam, secondParam, &result] {
-            result = OnPrivateMessage(message, firstParam, secondParam);
+            result.store(OnPrivateMessage(message, firstParam, secondParam));
         },
         Qt::BlockingQueuedConnection);
-    return result;
+    return result.load();
 }
 
 intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
