@@ -29,6 +29,7 @@
 #include "portmux/sim/sim_keyboard.h"
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace tessel {
 namespace {
@@ -98,44 +99,11 @@ private:
 class ProgramProcessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        // The first free display number from 90 on.
-        for (int n = 90; n < 130 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            const std::string display = ":" + std::to_string(n);
-            xvfb_ = fork();
-            if (xvfb_ == 0) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            display_ = display;
-            const bool up =
-                Eventually([] { return DisplayAnswers() || waitpid(xvfb_, nullptr, WNOHANG) == xvfb_; }, 10s);
-            if (!up || !DisplayAnswers()) {
-                kill(xvfb_, SIGKILL);
-                waitpid(xvfb_, nullptr, 0);
-                xvfb_ = -1;
-                display_.clear();
-            }
-        }
-    }
-    static bool DisplayAnswers() {
-        const std::string command = "DISPLAY=" + display_ + " xwininfo -root >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
+        if (xvfb_.Start(90, 130, "1280x1024x24")) display_ = xvfb_.Name();
     }
     static void TearDownTestSuite() {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
         // A repeated run starts a display of its own.
-        xvfb_ = -1;
+        xvfb_.Stop();
         display_.clear();
     }
 
@@ -298,7 +266,7 @@ protected:
         EXPECT_EQ(program.Wait(10s), 0) << test::ReadText(root_ / "first.log");
     }
 
-    static inline pid_t xvfb_ = -1;
+    static inline test::VirtualDisplay xvfb_;
     static inline std::string display_;
     test::TempFolder folder_;
     fs::path root_, program_, runtime_;

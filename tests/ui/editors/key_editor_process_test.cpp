@@ -24,6 +24,7 @@
 #include "config/macro_area.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace tessel {
 namespace {
@@ -70,39 +71,12 @@ bool Eventually(Pred pred, std::chrono::milliseconds timeout = 15s) {
 class KeyEditorProcessTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0) return;
-        for (int n = 140; n < 180 && display_.empty(); ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            const std::string display = ":" + std::to_string(n);
-            xvfb_ = fork();
-            if (xvfb_ == 0) {
-                const int null = open("/dev/null", O_WRONLY);
-                dup2(null, 1);
-                dup2(null, 2);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1600x1000x24",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            display_ = display;
-            if (!Eventually(
-                    [] {
-                        return std::system(("DISPLAY=" + display_ + " xwininfo -root >/dev/null 2>&1").c_str()) == 0;
-                    },
-                    10s)) {
-                kill(xvfb_, SIGKILL);
-                waitpid(xvfb_, nullptr, 0);
-                xvfb_ = -1;
-                display_.clear();
-            }
-        }
+        if (access("/usr/bin/xdotool", X_OK) != 0) return;
+        if (xvfb_.Start(140, 180, "1600x1000x24")) display_ = xvfb_.Name();
     }
     static void TearDownTestSuite() {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
+        xvfb_.Stop();
+        display_.clear();
     }
 
     void SetUp() override {
@@ -178,7 +152,7 @@ protected:
         return sim::DeserializeMemory(test::ReadBytes(root_ / "sim-state"));
     }
 
-    static inline pid_t xvfb_ = -1;
+    static inline test::VirtualDisplay xvfb_;
     static inline std::string display_;
     test::TempFolder folder_;
     fs::path root_;
