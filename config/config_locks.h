@@ -2,10 +2,12 @@
 // AppliedConfigLock, never the other way round.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
 #include "config/configuration_set.h"
+#include "config/configuration_source.h"
 
 namespace tessel {
 
@@ -14,6 +16,9 @@ struct ConfigSets {
     ConfigurationSet AppliedConfig;  // the snapshot of the last Apply; guarded by AppliedConfigLock
     std::recursive_mutex WorkingConfigLock;
     std::recursive_mutex AppliedConfigLock;
+    // Where WorkingConfig came from: changed together with it, under WorkingConfigLock; read without the lock.
+    // Until the keyboard's configuration has been read the working image is a fallback.
+    std::atomic<ConfigurationSource> WorkingSource{ConfigurationSource::Fallback};
 };
 
 using ConfigLock = std::unique_lock<std::recursive_mutex>;

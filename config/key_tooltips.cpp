@@ -109,6 +109,8 @@ void ResetProfileKeys(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMa
             sink.SetMarked(controlId, false);
             sink.SetTooltip(controlId, GKeyName(n));
         }
+        if (sets.WorkingSource.load() != ConfigurationSource::Fallback)
+            sets.WorkingSource.store(ConfigurationSource::Default);
     }
     sink.SetChangesPending(true);
 }

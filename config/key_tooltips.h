@@ -33,7 +33,8 @@ void RefreshKeyTooltips(ConfigSets& sets, int activeProfile, bool gKeyBankB, Key
 
 // Clears the records of the 104 key buttons and the 9 G keys of the current bank in the active profile's
 // block, unmarks those buttons and gives them an unassigned key's tooltip, and sets the pending-changes flag.
-// Key-path strings stay. Nothing happens while the active profile is unknown.
+// Key-path strings stay. The configuration's source becomes "default", except that a fallback stays one: the
+// rest of it is still not the keyboard's. Nothing happens while the active profile is unknown.
 void ResetProfileKeys(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMarkSink& sink, const TextSource& texts);
 
 // Before a macro is deleted: 1 to go on, 0 to cancel. A macro that was never applied has no references;

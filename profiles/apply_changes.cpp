@@ -5,29 +5,26 @@
 #include "config/applied_snapshot.h"
 #include "config/key_entry.h"
 #include "profiles/profile_cache.h"
+#include "profiles/profile_loading.h"
 
 namespace tessel {
 
 namespace {
 
-// A copy of the stored matrix, taken under the store's lock; nothing while it has never been read.
-std::optional<KeyMatrix> StoredMatrix(DefaultMatrixStore& store) {
-    std::lock_guard lock(store.mutex);
-    if (!store.known) return std::nullopt;
-    return KeyMatrixFromBytes(store.entries);
-}
-
-// The matrix to translate against. An unknown one is read from the keyboard again: an Apply is where a user
-// retries after the read failed on arrival.
-std::optional<KeyMatrix> KnownDefaultMatrix(DeviceLink& link, DefaultMatrixStore& store) {
-    if (std::optional<KeyMatrix> matrix = StoredMatrix(store)) return matrix;
-    if (!RefreshDefaultMatrix(link, store)) return std::nullopt;
-    return StoredMatrix(store);
+// A fallback holds none of the keyboard's assignments or macros: it is never sent. The keyboard is read again
+// in its place; when that fails the user is told and nothing is sent.
+bool ReadFallbackAgain(ApplyContext& context) {
+    ConfigurationReadContext read{context.sets,          context.link,  context.app,
+                                  context.defaultMatrix, context.texts, context.cachePath};
+    if (ReadConfigurationAgain(read)) return true;
+    context.prompt.ShowMessage(context.texts.Text("MAIN_CONFIG_NOT_READ_PROMPT"));
+    return false;
 }
 
 }  // namespace
 
 bool ApplyPendingChanges(ApplyContext& context) {
+    if (context.sets.WorkingSource.load() == ConfigurationSource::Fallback) return ReadFallbackAgain(context);
     const std::optional<KeyMatrix> matrix = KnownDefaultMatrix(context.link, context.defaultMatrix);
     if (!matrix) {
         context.prompt.ShowMessage(context.texts.Text("MAIN_DEFAULT_MATRIX_PROMPT"));

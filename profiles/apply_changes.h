@@ -34,6 +34,11 @@ struct ApplyContext {
 // Nothing is saved or sent while the keyboard's default key matrix is unknown: against an unread matrix every
 // key left at its default would be sent as 0,0,0 and go dead. The keyboard is asked for the matrix once more
 // first; when it still does not give it, "MAIN_DEFAULT_MATRIX_PROMPT" is shown and the result is false.
+//
+// Nor is a fallback (the default image put in place when the keyboard's configuration could not be read): sending
+// its empty key block and macro area would wipe the keyboard. The keyboard is read again instead, and nothing is
+// sent: true when it could be read (the working configuration is then the keyboard's own and the caller redraws
+// the key buttons), else "MAIN_CONFIG_NOT_READ_PROMPT" is shown and the result is false.
 bool ApplyPendingChanges(ApplyContext& context);
 
 // The window's restore of a backup file: RestoreConfiguration (the same path as tesselctl's), under the same rule

@@ -19,9 +19,9 @@ enum class RestoreResult {
 
 // The restore: the file must pass the restore-time test (a bad header shows "PROFILE_FORMAT_ERROR" with the
 // path; every refusal then shows "MAIN_PROMPT_INPORT"). A refused file leaves the working configuration and the
-// keyboard as they were. A usable file replaces the working configuration under WorkingConfigLock, is saved to
-// the profile cache when that file exists, and is sent to the keyboard with all three profiles. The caller
-// refreshes the key buttons and clears its pending-changes flag.
+// keyboard as they were. A usable file replaces the working configuration under WorkingConfigLock (its source
+// becomes "file"), is saved to the profile cache when that file exists, and is sent to the keyboard with all
+// three profiles. The caller refreshes the key buttons and clears its pending-changes flag.
 RestoreResult RestoreConfiguration(ConfigSets& sets, DownloadContext& context, const std::filesystem::path& path,
                                    const std::filesystem::path& cachePath);
 

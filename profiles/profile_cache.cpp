@@ -1,5 +1,9 @@
 #include "profiles/profile_cache.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "config/image_file.h"
 
 namespace tessel {
@@ -20,6 +24,13 @@ int SaveImageToProfileCache(ConfigSets& sets, const std::filesystem::path& cache
     std::error_code error;
     if (!std::filesystem::is_regular_file(cachePath, error)) return 0;
     return SaveImageFile(sets, cachePath, false);
+}
+
+bool LoadImageFileApart(const std::filesystem::path& path, ConfigurationSet& loaded) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad() && LoadImageBytes(loaded, bytes) == 1;
 }
 
 }  // namespace tessel

@@ -15,4 +15,8 @@ std::filesystem::path GetProfileCachePath(const std::filesystem::path& userFolde
 // keyboard). takeLock: enter WorkingConfigLock here. Returns 1 when written, else 0.
 int SaveImageToProfileCache(ConfigSets& sets, const std::filesystem::path& cachePath, bool takeLock);
 
+// Loads an image file into a set of its own, so that the working configuration changes only once loading has
+// succeeded. True when loaded; on false the set holds nothing to use.
+bool LoadImageFileApart(const std::filesystem::path& path, ConfigurationSet& loaded);
+
 }  // namespace tessel

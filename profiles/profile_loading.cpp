@@ -18,36 +18,69 @@ void FreeWorkingImage(ConfigurationSet& set) {
     FreeImage(set);
 }
 
-// Reads the keyboard into the cache file; false when the matrix is unknown or the read fails.
-bool ReadKeyboardIntoCache(ProfileLoadContext& context, const std::filesystem::path& cachePath) {
-    KeyMatrix matrix{};
-    {
-        std::lock_guard lock(context.defaultMatrix.mutex);
-        if (!context.defaultMatrix.known) return false;
-        matrix = KeyMatrixFromBytes(context.defaultMatrix.entries);
-    }
+// A copy of the stored matrix, taken under the store's lock; nothing while it has never been read.
+std::optional<KeyMatrix> StoredMatrix(DefaultMatrixStore& store) {
+    std::lock_guard lock(store.mutex);
+    if (!store.known) return std::nullopt;
+    return KeyMatrixFromBytes(store.entries);
+}
+
+// The active profile's configuration, read from the keyboard into the cache file and loaded from there into a
+// set of its own; false when no profile is active, the read fails or the file does not load.
+bool ReadKeyboardApart(ConfigurationReadContext& context, const KeyMatrix& matrix, ConfigurationSet& loaded) {
+    if (GetActiveProfile(context.link, context.app) < 0) return false;
     KeyboardReadContext read{context.link, context.app, matrix, context.texts};
-    return BuildImageFileFromKeyboard(read, cachePath) != 0;
+    return BuildImageFileFromKeyboard(read, context.cachePath) != 0 && LoadImageFileApart(context.cachePath, loaded);
+}
+
+// Under WorkingConfigLock.
+void InstallWorkingSet(ConfigSets& sets, ConfigurationSet&& loaded) {
+    FreeWorkingImage(sets.WorkingConfig);
+    sets.WorkingConfig = std::move(loaded);
+    sets.WorkingSource.store(ConfigurationSource::Keyboard);
 }
 
 }  // namespace
 
+std::optional<KeyMatrix> KnownDefaultMatrix(DeviceLink& link, DefaultMatrixStore& store) {
+    if (std::optional<KeyMatrix> matrix = StoredMatrix(store)) return matrix;
+    if (!RefreshDefaultMatrix(link, store)) return std::nullopt;
+    return StoredMatrix(store);
+}
+
 int LoadProfileFromKeyboard(ProfileLoadContext& context, bool keepApply) {
     EnsureUserDataFolder(context.userFiles);
+    // Asked whatever else fails: the window marks the active profile's button from it.
     const int active = GetActiveProfile(context.link, context.app);
-    const std::filesystem::path cachePath = GetProfileCachePath(context.userFiles.folder, std::max(active, 0));
-    const bool read = active >= 0 && ReadKeyboardIntoCache(context, cachePath);
-
-    int loaded = 0;
+    ConfigurationReadContext read{context.sets,  context.link,
+                                  context.app,   context.defaultMatrix,
+                                  context.texts, GetProfileCachePath(context.userFiles.folder, 0)};
+    // The matrix the keyboard gave on arrival: a read that failed then is not repeated here.
+    const std::optional<KeyMatrix> matrix = StoredMatrix(context.defaultMatrix);
+    ConfigurationSet loaded;
+    const bool readDone = active >= 0 && matrix && ReadKeyboardApart(read, *matrix, loaded);
     {
         ConfigLock lock(context.sets.WorkingConfigLock);
-        FreeWorkingImage(context.sets.WorkingConfig);
-        if (read) loaded = LoadImageFile(context.sets, cachePath) != 0 ? 1 : 0;
-        if (loaded == 0) CreateDefaultImage(context.sets);
+        if (readDone) {
+            InstallWorkingSet(context.sets, std::move(loaded));
+        } else {
+            FreeWorkingImage(context.sets.WorkingConfig);
+            CreateDefaultImage(context.sets);
+            context.sets.WorkingSource.store(ConfigurationSource::Fallback);
+        }
         RefreshKeyButtons(context.sets, std::max(active, 0), context.gKeyBankB, context.keys, context.texts);
     }
     if (!keepApply) context.keys.SetChangesPending(false);
-    return loaded;
+    return readDone ? 1 : 0;
+}
+
+bool ReadConfigurationAgain(ConfigurationReadContext& context) {
+    const std::optional<KeyMatrix> matrix = KnownDefaultMatrix(context.link, context.defaultMatrix);
+    ConfigurationSet loaded;
+    if (!matrix || !ReadKeyboardApart(context, *matrix, loaded)) return false;
+    ConfigLock lock(context.sets.WorkingConfigLock);
+    InstallWorkingSet(context.sets, std::move(loaded));
+    return true;
 }
 
 }  // namespace tessel

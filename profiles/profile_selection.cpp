@@ -21,7 +21,12 @@ void ThrowEditsAway(ProfileSwitchContext& context) {
     FreeKeyPaths(context.sets.WorkingConfig);
     FreeMacros(context.sets.WorkingConfig);
     FreeImage(context.sets.WorkingConfig);
-    if (LoadImageFile(context.sets, context.cachePath) == 0) CreateDefaultImage(context.sets);
+    // The cache file holds what the working configuration held when it was last loaded or saved, so its source
+    // stays; without the file only the default image is left, which must never be sent.
+    if (LoadImageFile(context.sets, context.cachePath) == 0) {
+        CreateDefaultImage(context.sets);
+        context.sets.WorkingSource.store(ConfigurationSource::Fallback);
+    }
 }
 
 void SettleUnsavedEdits(ProfileSwitchContext& context, ProfileSwitchWindow& window) {

@@ -38,9 +38,9 @@ struct ProfileSwitchContext {
 // Makes profile index (3 or more counts as 0; -1 passes through) the keyboard's active profile. Refused, with
 // "PROFILE_SEELCT_PROMPT2" and nothing changed, while the key editor is open. With edits pending the user is
 // asked ("PROFILE_SELECT_PROMPT", default No): Yes applies them first, No throws them away by reloading the
-// profile cache file (the default image when it does not load). One question at a time: a switch that comes
-// while the question is on screen goes on without asking. Ends with ShowProfile. Returns 1 when switched, 0
-// when refused.
+// profile cache file (the default image, a fallback, when it does not load). One question at a time: a switch
+// that comes while the question is on screen goes on without asking. Ends with ShowProfile. Returns 1 when
+// switched, 0 when refused.
 int SelectProfile(ProfileSwitchContext& context, ProfileSwitchWindow& window, int index);
 
 // The key buttons' marks and tooltips from the block of the keyboard's active profile (block 0 while it is

@@ -253,5 +253,29 @@ TEST_F(KeyButtonsTest, ResetProfileKeysClearsButtonsOfTheActiveProfileAndBank) {
     EXPECT_TRUE(unknown.pendingCalls.empty());
 }
 
+// The reset names the configuration's source, except that a fallback stays one: only the active profile's keys
+// were reset, and the rest of it is still not the keyboard's, so it must never be sent.
+TEST_F(KeyButtonsTest, ResetProfileKeysMakesTheSourceDefaultButLeavesAFallbackOne) {
+    const std::pair<ConfigurationSource, ConfigurationSource> cases[] = {
+        {ConfigurationSource::Keyboard, ConfigurationSource::Default},
+        {ConfigurationSource::File, ConfigurationSource::Default},
+        {ConfigurationSource::Fallback, ConfigurationSource::Fallback},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(ConfigurationSourceName(before));
+        sets.WorkingSource = before;
+        ResetProfileKeys(sets, 0, false, sink, texts);
+        EXPECT_EQ(sets.WorkingSource.load(), after);
+    }
+}
+
+// The names other programs read: the same in every language and from one release to the next.
+TEST(ConfigurationSource, NamesAreShortStableEnglishWords) {
+    EXPECT_EQ(ConfigurationSourceName(ConfigurationSource::Keyboard), "keyboard");
+    EXPECT_EQ(ConfigurationSourceName(ConfigurationSource::File), "file");
+    EXPECT_EQ(ConfigurationSourceName(ConfigurationSource::Default), "default");
+    EXPECT_EQ(ConfigurationSourceName(ConfigurationSource::Fallback), "fallback");
+}
+
 }  // namespace
 }  // namespace tessel

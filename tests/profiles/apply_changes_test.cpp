@@ -50,7 +50,8 @@ struct ApplyFixture {
             matrix.known = true;
         }
         CreateDefaultImage(sets);
-        EXPECT_EQ(CreateImageFile(cache), 1);  // made from the keyboard on arrival
+        sets.WorkingSource = ConfigurationSource::Keyboard;  // stands for the configuration read on arrival
+        EXPECT_EQ(CreateImageFile(cache), 1);                 // made from the keyboard on arrival
     }
 
     // Reports of one command the keyboard received.
