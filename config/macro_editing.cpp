@@ -120,7 +120,7 @@ std::optional<MacroRecord> CreateNextMacro(std::span<const MacroRecord> macros, 
 }
 
 uint32_t RecordedDelay(uint32_t measured, bool recordDelayOption) {
-    return recordDelayOption ? measured : kUnmeasuredDelay;
+    return recordDelayOption ? std::min(measured, kMaxRecordedDelay) : kUnmeasuredDelay;
 }
 
 int InsertRecordedStep(std::vector<MacroStep>& steps, int selectedRow, const RecordedStep& step) {

@@ -20,6 +20,9 @@ inline constexpr int kMaxPlayCount = 255;
 inline constexpr uint32_t kMaxTypedDelay = 40000;  // milliseconds a typed delay may have
 inline constexpr uint32_t kDelayStep = 10;         // typed delays are kept in steps of 10 ms
 inline constexpr uint32_t kUnmeasuredDelay = 50;   // recorded delay while the record-delay option is off
+// A measured pause is held to what a typed one may be: a step's delay field on the keyboard holds 40 950 ms at
+// most and a longer one would wrap there.
+inline constexpr uint32_t kMaxRecordedDelay = kMaxTypedDelay;
 inline constexpr uint16_t kNoFreeMacroId = 0;
 
 // The lowest id of 1..100 that no macro in the list uses; kNoFreeMacroId when all are used.
@@ -60,7 +63,7 @@ std::u16string NextNewMacroName(std::span<const MacroRecord> macros, int& counte
 std::optional<MacroRecord> CreateNextMacro(std::span<const MacroRecord> macros, int& counter,
                                            std::u16string_view prefix);
 
-// The delay a recorded step keeps: the measured one with the record-delay option on, else 50 ms.
+// The delay a recorded step keeps: the measured one (held to 40 000 ms) with the record-delay option on, else 50 ms.
 uint32_t RecordedDelay(uint32_t measured, bool recordDelayOption);
 
 // Inserts a recorded step after the selected row (at the end when selectedRow is -1 or outside the list): the row

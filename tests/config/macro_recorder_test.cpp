@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/macro_area.h"
 #include "config/macro_editing.h"
 #include "config/macro_recorder.h"
 
@@ -85,6 +86,23 @@ TEST(MacroRecorder, WithTheOptionOffEveryPauseIs50) {
     s.Run({Down(KEY_A, 1000), Up(KEY_A, 1800), Down(KEY_B, 5000)}, 0);
     EXPECT_EQ(Describe(s.rows),
               Describe(Rows({{50, kA, kActionPress}, {50, kA, kActionRelease}, {0, kB, kActionPress}})));
+}
+
+TEST(MacroRecorder, LongPausesAreHeldToWhatAStepCanCarry) {
+    // 45 s would wrap in the keyboard's 12-bit step field (and play as 4.04 s); it is held to 40 s.
+    Session s;
+    s.Run({Down(KEY_A, 0), Up(KEY_A, 45000), Down(KEY_B, 85000), Up(KEY_B, 0x100000000ull + 85000)}, 0);
+    EXPECT_EQ(Describe(s.rows), Describe(Rows({{40000, kA, kActionPress},
+                                               {40000, kA, kActionRelease},
+                                               {40000, kB, kActionPress},
+                                               {0, kB, kActionRelease}})));
+    for (const MacroStep& row : s.rows) {
+        const auto bytes = EncodeMacroStep(row);
+        EXPECT_EQ((bytes[0] | bytes[1] << 8) & 0xFFF, row.delay / 10) << Describe({row});
+    }
+    EXPECT_EQ(RecordedDelay(40000, true), 40000u);
+    EXPECT_EQ(RecordedDelay(40001, true), 40000u);
+    EXPECT_EQ(RecordedDelay(45000, false), kUnmeasuredDelay);
 }
 
 TEST(MacroRecorder, HoldingAKeyRecordsItOnce) {
