@@ -12,11 +12,12 @@ bool TakeAppliedSnapshot(ConfigSets& sets) {
     snapshot.keyPathTotal = 0;
     FreeMacros(snapshot);
     FreeImage(snapshot);
-    if (!working.image) return false;
+    if (!working.image || !FitsImageHeader(working)) return false;
     try {
-        std::vector<uint8_t> area = PackKeyPaths(working.image->keyTable, working.keyPaths, working.keyPathTotal);
+        const auto areaSize = static_cast<uint32_t>(working.keyPathTotal);
+        std::vector<uint8_t> area = PackKeyPaths(working.image->keyTable, working.keyPaths, areaSize);
         auto image = std::make_unique<ConfigImage>(*working.image);
-        FillImageHeader(*image, working.MacroCount(), working.keyPathTotal, 0);
+        FillImageHeader(*image, working.MacroCount(), areaSize, 0);
         snapshot.macros = working.macros;
         snapshot.image = std::move(image);
         snapshot.stringArea = std::move(area);

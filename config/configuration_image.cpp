@@ -22,7 +22,7 @@ void SetGKeyIdentities(std::span<KeyRecord, kRecordsPerBlock> block) {
 
 }  // namespace
 
-uint64_t ImageTotalSize(uint32_t macroCount, uint32_t stringAreaSize) {
+uint64_t ImageTotalSize(uint32_t macroCount, uint64_t stringAreaSize) {
     return uint64_t{macroCount} * kMacroRecordSize + stringAreaSize + kImageSize;
 }
 

@@ -136,8 +136,9 @@ struct ImageHeader {
     uint8_t checksum = 0;
 };
 
-// totalSize of an image file with this many macros and string bytes.
-uint64_t ImageTotalSize(uint32_t macroCount, uint32_t stringAreaSize);
+// totalSize of an image file with this many macros and string bytes (counted in 64 bits, so a total too large
+// for the header's 32-bit field shows as such).
+uint64_t ImageTotalSize(uint32_t macroCount, uint64_t stringAreaSize);
 // Sum of header bytes 0x00..0x1E, modulo 256.
 uint8_t HeaderChecksum(std::span<const uint8_t, kImageHeaderSize> header);
 ImageHeader ParseImageHeader(std::span<const uint8_t, kImageHeaderSize> header);

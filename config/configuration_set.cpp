@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tessel {
 
@@ -51,6 +52,10 @@ const MacroRecord* FindMacroById(std::span<const MacroRecord> macros, uint16_t m
         if (m.macroId == macroId) return &m;
     }
     return nullptr;
+}
+
+bool FitsImageHeader(const ConfigurationSet& set) {
+    return ImageTotalSize(set.MacroCount(), set.keyPathTotal) <= std::numeric_limits<uint32_t>::max();
 }
 
 bool CarriesString(uint16_t kind) { return kind == KindProgram || kind == KindText; }

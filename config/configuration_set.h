@@ -24,7 +24,7 @@ struct ConfigurationSet {
     std::unique_ptr<ConfigImage> image;                                     // null when released
     std::vector<MacroRecord> macros;                                        // in list order, at most kMaxMacros
     std::vector<KeyPath> keyPaths = std::vector<KeyPath>(kKeyRecordTotal);  // entry = block x 512 + record
-    uint32_t keyPathTotal = 0;        // sum of the key paths' lengths (working set) or area size (snapshot)
+    uint64_t keyPathTotal = 0;        // sum of the key paths' lengths (working set) or area size (snapshot)
     std::vector<uint8_t> stringArea;  // applied snapshot only: the packed strings
 
     uint16_t MacroCount() const { return static_cast<uint16_t>(macros.size()); }
@@ -47,6 +47,10 @@ int FindMacroIndex(std::span<const MacroRecord> macros, uint16_t macroId);
 uint16_t MacroIdAt(std::span<const MacroRecord> macros, int position);
 // The macro with this id, or nullptr.
 const MacroRecord* FindMacroById(std::span<const MacroRecord> macros, uint16_t macroId);
+
+// Whether the set's macros and strings fit the 32-bit sizes of a file's header (and so a file or snapshot
+// can hold every string).
+bool FitsImageHeader(const ConfigurationSet& set);
 
 // Kinds whose records carry a key-path string.
 bool CarriesString(uint16_t kind);

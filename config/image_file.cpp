@@ -56,17 +56,43 @@ private:
     std::size_t at_ = 0;
 };
 
+// A string of the area: where its characters start and how many there are before the terminator.
+struct AreaString {
+    std::size_t start = 0;
+    std::size_t characters = 0;
+};
+
 // The string at offset (rounded down to even) of the area, up to its terminator; empty when the offset lies
 // outside the area or no terminator follows inside it.
-std::u16string StringAt(std::span<const uint8_t> area, uint32_t offset) {
+AreaString FindString(std::span<const uint8_t> area, uint32_t offset) {
     const std::size_t start = offset & ~uint32_t{1};
-    std::u16string text;
     for (std::size_t at = start; at + 1 < area.size(); at += 2) {
-        const auto c = static_cast<char16_t>(ReadLe16(area, at));
-        if (c == u'\0') return text;
-        text += c;
+        if (ReadLe16(area, at) == 0) return {start, (at - start) / sizeof(char16_t)};
     }
     return {};
+}
+
+std::u16string TextOf(std::span<const uint8_t> area, const AreaString& found) {
+    std::u16string text(found.characters, u'\0');
+    for (std::size_t i = 0; i < found.characters; ++i) {
+        text[i] = static_cast<char16_t>(ReadLe16(area, found.start + i * sizeof(char16_t)));
+    }
+    return text;
+}
+
+// Gives every record of a string kind its own copy of its string from the area, as long as the copies together
+// stay within budget bytes (counted in 64 bits); false, part-way, when they would not.
+bool LoadStrings(const ConfigImage& image, std::span<const uint8_t> area, uint64_t budget, ConfigurationSet& out) {
+    uint64_t held = 0;
+    for (int i = 0; i < kKeyRecordTotal; ++i) {
+        const KeyRecord& record = image.keyTable[static_cast<std::size_t>(i)];
+        if (!CarriesString(record.kind)) continue;
+        const AreaString found = FindString(area, record.value);
+        held += (uint64_t{found.characters} + 1) * sizeof(char16_t);
+        if (held > budget) return false;
+        SetKeyPath(out, i, TextOf(area, found));
+    }
+    return true;
 }
 
 void InstallFallback(ConfigurationSet& set) {
@@ -90,10 +116,7 @@ bool ParseImage(ByteSource& source, ConfigurationSet& out) {
     if (!source.Read(area.data(), area.size())) return false;
 
     FreeKeyPaths(out);
-    for (int i = 0; i < kKeyRecordTotal; ++i) {
-        const KeyRecord& record = image->keyTable[static_cast<std::size_t>(i)];
-        if (CarriesString(record.kind)) SetKeyPath(out, i, StringAt(area, record.value));
-    }
+    if (!LoadStrings(*image, area, kMaxStringBytesPerFileByte * fileSize, out)) return false;
     out.macros = std::move(macros);
     out.image = std::move(image);
     return true;
@@ -137,10 +160,12 @@ int SaveImageFile(ConfigSets& sets, const std::filesystem::path& path, bool take
     ConfigLock lock(sets.WorkingConfigLock, std::defer_lock);
     if (takeLock) lock.lock();
     ConfigurationSet& working = sets.WorkingConfig;
-    if (!working.image) return 0;
+    // Strings a file's header cannot count are refused whole rather than packed into a wrapped, smaller area.
+    if (!working.image || !FitsImageHeader(working)) return 0;
     try {
-        FillImageHeader(*working.image, working.MacroCount(), working.keyPathTotal, 0);
-        const std::vector<uint8_t> area = PackKeyPaths(working.image->keyTable, working.keyPaths, working.keyPathTotal);
+        const auto areaSize = static_cast<uint32_t>(working.keyPathTotal);
+        FillImageHeader(*working.image, working.MacroCount(), areaSize, 0);
+        const std::vector<uint8_t> area = PackKeyPaths(working.image->keyTable, working.keyPaths, areaSize);
         return ReplaceFileContent(path, {BytesOf(working.image.get(), kImageSize),
                                          BytesOf(working.macros.data(), working.macros.size() * sizeof(MacroRecord)),
                                          BytesOf(area.data(), area.size())})

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a configuration image file, checks its header, and works on what was loaded the way
-// the program does next: packing its strings and sizing its macro area.
+// the program does next: packing its strings and sizing its macro area. A load may hold string bytes of at most
+// a small multiple of the input's size; run-fuzzers.sh also gives this target a memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int loaded = tessel::LoadImageBytes(set, bytes);
     if (!set.image) std::abort();  // a load never leaves the set without an image
     if (loaded == 1) {
-        const auto area = tessel::PackKeyPaths(set.image->keyTable, set.keyPaths, set.keyPathTotal);
+        if (set.keyPathTotal > tessel::kMaxStringBytesPerFileByte * size) std::abort();
+        if (!tessel::FitsImageHeader(set)) std::abort();
+        const auto area =
+            tessel::PackKeyPaths(set.image->keyTable, set.keyPaths, static_cast<uint32_t>(set.keyPathTotal));
         if (area.size() != set.keyPathTotal) std::abort();
         const tessel::MacroAreaSize sizes = tessel::MacroAreaSizes(set.macros);
         if (sizes.withNames <= tessel::kMacroAreaMaxSize) {

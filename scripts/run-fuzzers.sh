@@ -19,6 +19,15 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 limits=(-max_total_time="$seconds")
 [ -n "$runs" ] && limits+=(-runs="$runs")
+
+# Options of one target beyond the common ones. The image-file target reads inputs up to 256 KiB and may use
+# 256 MiB at its peak: a file that made the program hold each of its 2 048 key records' strings as a copy of one
+# long string (about 2 048 times the input) goes past that and is reported.
+target_options() {
+  case "$1" in
+    fuzz_image_file) echo "-max_len=262144 -rss_limit_mb=256 -malloc_limit_mb=256" ;;
+  esac
+}
 printf '%-24s %12s %9s %8s %8s\n' target inputs seconds cov ft
 for target in "${targets[@]}"; do
   name=$(basename "$target")
@@ -26,6 +35,8 @@ for target in "${targets[@]}"; do
   log=build-fuzz/$name.log
   mkdir -p "$corpus"
   options=("${limits[@]}" -print_final_stats=1)
+  read -r -a own <<<"$(target_options "$name")"
+  options+=("${own[@]}")
   [ -f "fuzz/dicts/$name.dict" ] && options+=(-dict="fuzz/dicts/$name.dict")
   inputs=("$corpus")
   [ -d "fuzz/seeds/$name" ] && inputs+=("fuzz/seeds/$name")

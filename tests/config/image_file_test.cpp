@@ -266,6 +266,69 @@ TEST_F(ImageFileTest, StringsAreReadOnlyInsideTheArea) {
     EXPECT_EQ(other.keyPathTotal, 0u);  // only program and text records carry strings
 }
 
+// A file whose string area holds one string of `characters` characters, pointed at by the text record of
+// FileWithString (entry 519) and by the given records of kind text (at the given offsets).
+std::vector<uint8_t> FileWithSharedString(std::size_t characters, std::span<const std::pair<int, uint32_t>> records) {
+    std::vector<uint8_t> area((characters + 1) * 2, 0);
+    for (std::size_t i = 0; i < characters; ++i) area[2 * i] = static_cast<uint8_t>('a' + i % 26);
+    std::vector<uint8_t> bytes = FileWithString(0, area);
+    ConfigImage image;
+    std::memcpy(&image, bytes.data(), kImageSize);
+    for (const auto& [index, offset] : records) image.keyTable[static_cast<std::size_t>(index)] = {KindText, 0, offset, 0, 0};
+    std::memcpy(bytes.data(), &image, kImageSize);
+    return bytes;
+}
+
+TEST_F(ImageFileTest, AFileCannotMakeTheProgramHoldManyCopiesOfOneString) {
+    // Every key record points at one 32 767-character string: loading it as it stands would hold 2 048 copies
+    // (128 MiB from a 96 KiB file). The file is refused and the set gets the default image.
+    std::vector<std::pair<int, uint32_t>> all;
+    for (int i = 0; i < kKeyRecordTotal; ++i) all.emplace_back(i, 0);
+    const std::vector<uint8_t> crafted = FileWithSharedString(32767, all);
+    ConfigurationSet set;
+    EXPECT_EQ(LoadImageBytes(set, crafted), 0);
+    EXPECT_TRUE(IsFallback(set));
+    const fs::path path = dir / "crafted.fwc";
+    WriteBytes(path, crafted);
+    EXPECT_EQ(LoadImageFile(sets, path), 0);
+    EXPECT_TRUE(IsFallback(sets.WorkingConfig));
+
+    // The limit lies at kMaxStringBytesPerFileByte times the file's size: with 999-character strings (2 000
+    // bytes each) in a 34 832-byte file, 34 copies load and 35 are refused.
+    std::vector<std::pair<int, uint32_t>> records;
+    for (int i = 0; i < 33; ++i) records.emplace_back(i * 50, 0);
+    ASSERT_EQ(FileWithSharedString(999, records).size() * kMaxStringBytesPerFileByte, 34u * 2000 + 1664);
+    ASSERT_EQ(LoadImageBytes(set, FileWithSharedString(999, records)), 1);
+    EXPECT_EQ(set.keyPathTotal, 34u * 2000);
+    EXPECT_EQ(set.keyPaths[32 * 50].text.size(), 999u);
+    records.emplace_back(2047, 0);
+    EXPECT_EQ(LoadImageBytes(set, FileWithSharedString(999, records)), 0);
+    EXPECT_TRUE(IsFallback(set));
+    // Records sharing a short string, and strings outside the area that load as empty, load as before.
+    const std::pair<int, uint32_t> few[] = {{3, 0}, {9, 0}, {12, 0x1000}, {2000, 12}};
+    ASSERT_EQ(LoadImageBytes(set, FileWithSharedString(10, few)), 1);
+    EXPECT_EQ(set.keyPaths[9].text, u"abcdefghij");
+    EXPECT_EQ(set.keyPaths[12].length, 2u);
+    EXPECT_EQ(set.keyPaths[2000].text, u"ghij");
+    EXPECT_EQ(set.keyPathTotal, 3 * 22u + 2u + 10u);
+}
+
+TEST_F(ImageFileTest, StringsTooLargeForAHeaderAreNotSavedInPart) {
+    // The string total is counted in 64 bits: a total a file's 32-bit size field cannot state refuses the save,
+    // where a 32-bit count would have wrapped to a small area and dropped the strings that no longer fit.
+    FillWorkingSet();
+    ConfigurationSet& w = sets.WorkingConfig;
+    w.macros.clear();
+    w.keyPathTotal = 0xFFFFFFFFull - kImageSize;
+    EXPECT_TRUE(FitsImageHeader(w));
+    w.macros.resize(1);
+    EXPECT_FALSE(FitsImageHeader(w));
+    w.macros.clear();
+    w.keyPathTotal = 0x100000000ull + 84;  // a 32-bit count would read 84, the size of the set's strings
+    EXPECT_EQ(SaveImageFile(sets, dir / "huge.fwc", true), 0);
+    EXPECT_FALSE(fs::exists(dir / "huge.fwc"));
+}
+
 TEST_F(ImageFileTest, LoadRefusesMoreThanAHundredMacros) {
     std::vector<uint8_t> bytes(kImageSize + 101 * kMacroRecordSize, 0);
     auto image = NewDefaultImage();
