@@ -56,9 +56,19 @@ uint16_t KeyBlockAddress(int profile) { return static_cast<uint16_t>(profile * k
 
 }  // namespace
 
-int BeginUpdate(DeviceLink& link) { return PlainCommand(link, CommandCode::BeginUpdate); }
+// An update sequence keeps the link's turn from its BeginUpdate to its EndUpdate, so no other thread's
+// exchange or sequence reaches the keyboard in between. A BeginUpdate that fails opens no sequence: callers
+// that give up at once leave the link free, and the reports of one that carries on go out one by one.
+int BeginUpdate(DeviceLink& link) {
+    std::lock_guard turn(link.Turn());
+    const int result = PlainCommand(link, CommandCode::BeginUpdate);
+    if (result == kResultDone) link.Turn().KeepForSequence();
+    return result;
+}
 
 int EndUpdate(DeviceLink& link) {
+    std::lock_guard turn(link.Turn());  // the turn passes on once this report is done with, whatever its result
+    link.Turn().ReleaseSequence();
     Report request{};
     Report reply{};
     FrameRequest(request, static_cast<uint8_t>(CommandCode::EndUpdate), 0, 0);

@@ -7,7 +7,7 @@
 namespace tessel {
 
 DeviceLink::DeviceLink(const RequestLibrary& library, TransportTimings timings)
-    : library_(library), timings_(timings), commandSelector_(CommandSelector()) {}
+    : library_(library), timings_(timings), commandSelector_(CommandSelector()), turn_(timings.slotPoll) {}
 
 bool DeviceLink::ReplyAwaited() const {
     std::lock_guard lock(replyMutex_);
@@ -76,36 +76,13 @@ bool IsFailureStatus(uint8_t status) { return status == kStatusFailFF || status 
 
 }  // namespace
 
-// Holds the reply slot for the life of one exchange. A sender that finds it taken looks again at the poll
-// interval, or as soon as the slot is freed.
-class SlotGuard {
-public:
-    explicit SlotGuard(DeviceLink& link) : link_(link) {
-        std::unique_lock lock(link_.slotMutex_);
-        while (link_.slotHeld_) link_.slotFreed_.wait_for(lock, link_.Timings().slotPoll);
-        link_.slotHeld_ = true;
-    }
-    ~SlotGuard() {
-        {
-            std::lock_guard lock(link_.slotMutex_);
-            link_.slotHeld_ = false;
-        }
-        link_.slotFreed_.notify_one();
-    }
-    SlotGuard(const SlotGuard&) = delete;
-    SlotGuard& operator=(const SlotGuard&) = delete;
-
-private:
-    DeviceLink& link_;
-};
-
 int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t* reply, std::size_t capacity,
                     std::size_t* outLength) {
     if (outLength != nullptr) *outLength = 0;
     if (QueryDeviceCount(link) <= 0) return kResultNoKeyboard;
 
     const Report report = PadReport(request);
-    SlotGuard slot(link);
+    std::lock_guard turn(link.Turn());  // the reply slot is the link's: one exchange at a time, retries included
 
     int tries = 0;
     for (;;) {
@@ -135,7 +112,11 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
     }
 }
 
-int PostCommand(DeviceLink& link, std::span<const uint8_t> report) { return WriteReport(link, PadReport(report)); }
+int PostCommand(DeviceLink& link, std::span<const uint8_t> report) {
+    const Report padded = PadReport(report);
+    std::lock_guard turn(link.Turn());  // never inside another thread's update sequence
+    return WriteReport(link, padded);
+}
 
 void DeliverReply(DeviceLink& link, uint32_t length, const uint8_t* data) {
     std::lock_guard lock(link.replyMutex_);

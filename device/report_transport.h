@@ -12,6 +12,7 @@
 #include "abi/check_value.h"
 #include "device/command_report.h"
 #include "device/device_constants.h"
+#include "device/link_turn.h"
 #include "device/request_library.h"
 
 namespace tessel {
@@ -30,8 +31,9 @@ public:
     virtual void ReplyMissed(uint8_t command, std::chrono::milliseconds waited) = 0;
 };
 
-// One bound request library and the program's reply slot. Exchanges from several threads share it; the slot
-// is held by one exchange at a time, from its first report until it returns.
+// One bound request library and the program's reply slot. Exchanges from several threads share it: each one
+// takes the link's turn from its first report until it returns, and an update sequence keeps the turn from
+// its BeginUpdate to its EndUpdate (command_set). Threads waiting for the turn are served in the order they came.
 class DeviceLink {
 public:
     explicit DeviceLink(const RequestLibrary& library, TransportTimings timings = {});
@@ -41,6 +43,9 @@ public:
     const RequestLibrary& Library() const { return library_; }
     const TransportTimings& Timings() const { return timings_; }
     const Selector& CommandInterface() const { return commandSelector_; }
+
+    // The turn to talk to the keyboard (link_turn.h). Every report the link sends is sent while holding it.
+    LinkTurn& Turn() { return turn_; }
 
     // True while an exchange waits for its reply; the dispatcher drops command replies otherwise.
     bool ReplyAwaited() const;
@@ -53,7 +58,6 @@ public:
 private:
     friend int ExchangeCommand(DeviceLink&, std::span<const uint8_t>, uint8_t*, std::size_t, std::size_t*);
     friend void DeliverReply(DeviceLink&, uint32_t, const uint8_t*);
-    friend class SlotGuard;
 
     enum class WaitOutcome { Signalled, TimedOut };
 
@@ -67,10 +71,7 @@ private:
     Selector commandSelector_;
     ReportObserver* observer_ = nullptr;
 
-    // The reply slot's owner: one exchange at a time, from its first report until it returns.
-    std::mutex slotMutex_;
-    std::condition_variable slotFreed_;
-    bool slotHeld_ = false;
+    LinkTurn turn_;
 
     mutable std::mutex replyMutex_;  // guards the fields below, shared with the callback thread
     std::condition_variable replyEvent_;

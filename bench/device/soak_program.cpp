@@ -1,7 +1,9 @@
-// The device link soaked at length: threads exchanging reports with the in-process simulated keyboard while
-// faults are injected into single tries at random, then the figures: exchanges, faults by kind, wrong results,
-// wrong deliveries and memory mismatches (all three must be 0), and the longest exchange beside the transport's
-// bound. Usage: device_soak [exchanges per thread] [threads] [seed]. Ends with status 1 when a check failed.
+// The device link soaked at length: threads exchanging reports with the in-process simulated keyboard, partly
+// in update sequences, while faults are injected into single tries at random, then the figures: exchanges,
+// faults by kind, wrong results, wrong deliveries and memory mismatches (all three must be 0), the sequences as
+// the keyboard saw them (none with another thread's report inside, each closed by its opener), and the longest
+// wait for the link beside its bound. Usage: device_soak [exchanges per thread] [threads] [seed]
+// [sequence percent]. Ends with status 1 when a check failed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,9 @@ using tessel::test::SoakFault;
 constexpr int kDefaultExchangesPerThread = 50000;
 constexpr int kDefaultThreads = 2;
 constexpr int kFaultPercent = 10;
+constexpr int kDefaultSequencePercent = 30;
+// What the machine's scheduling may add to the wait bound: waking the next thread, a busy machine's delays.
+constexpr std::chrono::milliseconds kSchedulingSlack{100};
 
 int Argument(int argc, char** argv, int index, int fallback) {
     return argc > index ? std::atoi(argv[index]) : fallback;
@@ -27,13 +32,13 @@ tessel::TransportTimings SoakTimings() {
     timings.replyWait = std::chrono::milliseconds(100);
     timings.retryPause = std::chrono::milliseconds(0);
     timings.slotPoll = std::chrono::milliseconds(5);
+    timings.endUpdatePause = std::chrono::milliseconds(1);
     return timings;
 }
 
-// Every exchange of every thread could wait for the others' worst case and then run its own three tries.
-std::chrono::microseconds ExchangeBound(const tessel::TransportTimings& t, int threads) {
-    const auto oneExchange = tessel::kExchangeTries * (t.replyWait + t.retryPause);
-    return std::chrono::duration_cast<std::chrono::microseconds>(threads * oneExchange + t.slotPoll);
+bool SequencesClean(const tessel::sim::SequenceFigures& s, long sequences) {
+    return s.opened == sequences && s.closedByOpener == s.opened && s.closedByOther == 0 && s.intruding == 0 &&
+           s.unmatchedEnds == 0 && !s.openAtEnd;
 }
 
 }  // namespace
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
     options.exchangesPerThread = Argument(argc, argv, 1, kDefaultExchangesPerThread);
     options.threads = Argument(argc, argv, 2, kDefaultThreads);
     options.seed = static_cast<uint32_t>(Argument(argc, argv, 3, 1));
+    options.sequencePercent = Argument(argc, argv, 4, kDefaultSequencePercent);
     options.faultPercent = kFaultPercent;
     options.timings = SoakTimings();
 
@@ -64,11 +70,17 @@ int main(int argc, char** argv) {
     std::printf("wrong results      %ld\n", f.wrongResults);
     std::printf("wrong deliveries   %ld\n", f.wrongDeliveries);
     std::printf("memory mismatches  %ld bytes\n", f.memoryMismatches);
-    const auto bound = ExchangeBound(options.timings, options.threads);
-    std::printf("longest exchange   %.1f ms (bound %.1f ms)\n", f.longestExchange.count() / 1000.0,
+    const tessel::sim::SequenceFigures& s = f.sequenceWatch;
+    std::printf("update sequences   %ld begun, %ld opened and %ld closed by their opener on the keyboard\n",
+                f.sequences, s.opened, s.closedByOpener);
+    std::printf("  reports inside another thread's sequence %ld, closed by another thread %ld, unmatched ends %ld%s\n",
+                s.intruding, s.closedByOther, s.unmatchedEnds, s.openAtEnd ? ", one left open" : "");
+    const auto bound = tessel::test::WaitBound(options) + kSchedulingSlack;
+    std::printf("longest wait       %.1f ms for the link (bound %.1f ms)\n", f.longestWait.count() / 1000.0,
                 bound.count() / 1000.0);
+    std::printf("longest exchange   %.1f ms, its wait included\n", f.longestExchange.count() / 1000.0);
     if (!f.firstProblem.empty()) std::printf("first problem      %s\n", f.firstProblem.c_str());
-    const bool clean =
-        f.wrongResults == 0 && f.wrongDeliveries == 0 && f.memoryMismatches == 0 && f.longestExchange <= bound;
+    const bool clean = f.wrongResults == 0 && f.wrongDeliveries == 0 && f.memoryMismatches == 0 &&
+                       SequencesClean(s, f.sequences) && f.longestWait <= bound;
     return clean ? 0 : 1;
 }

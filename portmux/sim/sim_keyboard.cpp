@@ -121,11 +121,16 @@ std::optional<Report> SimKeyboard::HandleRequest(std::span<const uint8_t, kRepor
     received_.push_back(in);
     if (in[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::EnterBootMode)) {
         bootMode_ = true;
+        if (watch_) watch_(in, std::nullopt);
         return std::nullopt;
     }
-    Report reply = Answer(in);
-    if (!ApplyFaults(reply)) return std::nullopt;
-    StampChecksum(reply);
+    Report answer = Answer(in);
+    std::optional<Report> reply;
+    if (ApplyFaults(answer)) {
+        StampChecksum(answer);
+        reply = answer;
+    }
+    if (watch_) watch_(in, reply);
     return reply;
 }
 

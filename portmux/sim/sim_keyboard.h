@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -67,6 +68,12 @@ public:
     SimFaults& Faults() { return faults_; }
     std::mutex& Lock() { return mutex_; }
 
+    // Sees every request the keyboard takes, in the order it takes them, with the reply it gives (nullopt when
+    // it stays silent). Called on the sender's thread with Lock() held, so it must not call the keyboard.
+    // An empty function (the default) watches nothing.
+    using RequestWatch = std::function<void(const Report& request, const std::optional<Report>& reply)>;
+    void SetRequestWatch(RequestWatch watch) { watch_ = std::move(watch); }
+
     // Every request received, in order (boot-mode and refused reports included).
     std::vector<Report>& Received() { return received_; }
     bool InBootMode() const { return bootMode_; }
@@ -83,6 +90,7 @@ private:
     SimMemory memory_;
     SimFaults faults_;
     std::vector<Report> received_;
+    RequestWatch watch_;
     bool bootMode_ = false;
     bool plugged_ = true;
 };

@@ -138,6 +138,7 @@ void SimPortmux::Reset() {
     impl_->keyboard.Memory() = FactoryMemory();
     impl_->keyboard.Faults() = SimFaults{};
     impl_->keyboard.Received().clear();
+    impl_->keyboard.SetRequestWatch(nullptr);
     impl_->keyboard.SetPlugged(true);
 }
 

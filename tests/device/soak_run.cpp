@@ -64,6 +64,10 @@ Outcome ExpectedOutcome(const ExchangePlan& plan) {
 
 thread_local const ExchangePlan* t_plan = nullptr;
 thread_local int t_try = 0;
+// A step (one exchange, or a whole update sequence) has begun and not yet sent its first report.
+thread_local bool t_waiting = false;
+thread_local Clock::time_point t_stepStarted;
+thread_local std::chrono::microseconds t_longestWait{0};
 std::mutex g_plugMutex;  // an unplugged moment is seen only by the exchange whose plan has it
 std::chrono::microseconds g_slowReply{0};
 std::atomic<DeviceLink*> g_link{nullptr};
@@ -94,6 +98,11 @@ int PlannedDeviceCount(const void* selector, uint32_t a, uint32_t b, uint32_t ch
 int PlannedWrite(const void* selector, uint32_t a, uint32_t b, const uint8_t* data, uint32_t length, uint32_t check,
                  uint32_t* idSlot) {
     auto call = [&] { return sim::SimPortmux::RequestWriteOne(selector, a, b, data, length, check, idSlot); };
+    if (t_waiting) {
+        t_waiting = false;
+        t_longestWait = std::max(t_longestWait,
+                                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t_stepStarted));
+    }
     const SoakFault fault = t_plan != nullptr && t_try < kExchangeTries ? t_plan->tries[t_try] : SoakFault::None;
     ++t_try;
     if (fault == SoakFault::UnpluggedSend) return WhileUnplugged(call);
@@ -159,12 +168,25 @@ public:
     SoakThread(DeviceLink& link, const SoakOptions& options, int index)
         : link_(link),
           options_(options),
+          index_(index),
           random_(options.seed * 7919u + static_cast<uint32_t>(index)),
           firstSlotAddress_(static_cast<std::size_t>(index) * (kMacroBytes / options.threads)),
           slots_(kMacroBytes / options.threads / kSlotSize) {}
 
     void Run() {
-        for (int i = 0; i < options_.exchangesPerThread; ++i) Exchange();
+        t_longestWait = std::chrono::microseconds(0);
+        int done = 0;
+        while (done < options_.exchangesPerThread) {
+            const int left = options_.exchangesPerThread - done;
+            if (Chance(options_.sequencePercent)) {
+                done += Sequence(left);
+            } else {
+                StartStep();
+                Exchange(Chance(50));
+                ++done;
+            }
+        }
+        figures_.longestWait = t_longestWait;
     }
 
     const SoakFigures& Figures() const { return figures_; }
@@ -207,14 +229,42 @@ private:
         }
     }
 
+    static void StartStep() {
+        t_waiting = true;
+        t_stepStarted = Clock::now();
+    }
+
+    // One update sequence of at most `left` exchanges, shaped as thread 0's Apply or another thread's lighting
+    // refresh; returns its number of exchanges.
+    int Sequence(int left) {
+        constexpr int kLightingReads = 3;      // the three lighting records
+        constexpr int kKeyColourWrites = 9;    // one per-key colour bank in chunks
+        bool write = true;
+        int length = kKeyColourWrites;
+        if (index_ == 0) {
+            length = std::uniform_int_distribution<int>(1, kLongestSequence)(random_);
+        } else if (Chance(50)) {
+            write = false;
+            length = kLightingReads;
+        }
+        length = std::min(length, left);
+        StartStep();
+        ++figures_.sequences;
+        const int begun = BeginUpdate(link_);
+        if (begun != kResultDone) Problem(figures_.wrongResults, "BeginUpdate returned " + std::to_string(begun));
+        for (int i = 0; i < length; ++i) Exchange(write);
+        const int ended = EndUpdate(link_);
+        if (ended != kResultDone) Problem(figures_.wrongResults, "EndUpdate returned " + std::to_string(ended));
+        return length;
+    }
+
     void Problem(long& counter, const std::string& what) {
         ++counter;
         if (figures_.firstProblem.empty()) figures_.firstProblem = what;
     }
 
-    void Exchange() {
+    void Exchange(bool write) {
         const std::size_t slot = std::uniform_int_distribution<std::size_t>(0, slots_.size() - 1)(random_);
-        const bool write = Chance(50);
         Report request{};
         FrameRequest(request, static_cast<uint8_t>(write ? CommandCode::WriteMacroArea : CommandCode::ReadMacroArea),
                      static_cast<uint8_t>(kSlotSize), static_cast<uint16_t>(SlotAddress(slot)));
@@ -277,6 +327,7 @@ private:
 
     DeviceLink& link_;
     const SoakOptions& options_;
+    int index_;
     std::mt19937 random_;
     std::size_t firstSlotAddress_;
     std::vector<Slot> slots_;  // what each slot holds on the keyboard, as far as this thread's writes tell
@@ -306,7 +357,9 @@ void Add(SoakFigures& total, const SoakFigures& part) {
     total.succeeded += part.succeeded;
     total.wrongResults += part.wrongResults;
     total.wrongDeliveries += part.wrongDeliveries;
+    total.sequences += part.sequences;
     total.longestExchange = std::max(total.longestExchange, part.longestExchange);
+    total.longestWait = std::max(total.longestWait, part.longestWait);
     if (total.firstProblem.empty()) total.firstProblem = part.firstProblem;
 }
 
@@ -334,6 +387,12 @@ SoakFigures RunSoak(const SoakOptions& options) {
     g_slowReply = options.slowReply;
     DeviceLink link(PlannedLibrary(), options.timings);
     RegisterReplyRoute(link);
+    sim::SequenceWatch watch;
+    {
+        std::lock_guard lock(sim.Keyboard().Lock());
+        sim.Keyboard().SetRequestWatch(
+            [&watch](const Report& request, const std::optional<Report>& reply) { watch.See(request, reply); });
+    }
 
     std::vector<SoakThread> parts;
     parts.reserve(static_cast<std::size_t>(options.threads));
@@ -354,8 +413,16 @@ SoakFigures RunSoak(const SoakOptions& options) {
         std::lock_guard lock(sim.Keyboard().Lock());
         total.memoryMismatches = MemoryMismatches(sim.Keyboard().Memory(), expected);
     }
-    sim.Reset();
+    total.sequenceWatch = watch.Figures();
+    sim.Reset();  // drops the watch before it goes away
     return total;
+}
+
+std::chrono::microseconds WaitBound(const SoakOptions& options) {
+    const auto exchange = kExchangeTries * (options.timings.replyWait + options.timings.retryPause);
+    const auto hold = options.sequencePercent > 0 ? (kLongestSequence + 2) * exchange + options.timings.endUpdatePause
+                                                  : exchange;
+    return std::chrono::duration_cast<std::chrono::microseconds>((options.threads - 1) * hold);
 }
 
 }  // namespace tessel::test

@@ -33,5 +33,36 @@ TEST(DeviceLinkSoak, EveryExchangeEndsRightAndTheKeyboardHoldsWhatWasWritten) {
     EXPECT_GT(figures.succeeded, figures.exchanges / 2);
 }
 
+// Thread 0 downloads in update sequences as Apply does while thread 1 re-reads the lighting and sends per-key
+// colours in sequences of its own, with single exchanges between: the keyboard sees every sequence closed by
+// the thread that opened it, and no report of another thread inside one.
+TEST(DeviceLinkSoak, UpdateSequencesOfTwoThreadsNeverInterleave) {
+    SoakOptions options;
+    options.threads = 2;
+    options.exchangesPerThread = 1000;
+    options.faultPercent = 6;
+    options.sequencePercent = 30;
+    options.timings.replyWait = std::chrono::milliseconds(200);
+    options.timings.retryPause = std::chrono::milliseconds(0);
+    options.timings.endUpdatePause = std::chrono::milliseconds(0);
+    options.timings.slotPoll = std::chrono::milliseconds(5);
+    options.slowReply = std::chrono::microseconds(3000);
+
+    const SoakFigures figures = RunSoak(options);
+
+    EXPECT_EQ(figures.exchanges, 2000);
+    EXPECT_EQ(figures.wrongResults, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.wrongDeliveries, 0) << figures.firstProblem;
+    EXPECT_EQ(figures.memoryMismatches, 0);
+    const sim::SequenceFigures& seen = figures.sequenceWatch;
+    EXPECT_GT(figures.sequences, 100);
+    EXPECT_EQ(seen.opened, figures.sequences);
+    EXPECT_EQ(seen.closedByOpener, seen.opened);
+    EXPECT_EQ(seen.closedByOther, 0);
+    EXPECT_EQ(seen.intruding, 0);
+    EXPECT_EQ(seen.unmatchedEnds, 0);
+    EXPECT_FALSE(seen.openAtEnd);
+}
+
 }  // namespace
 }  // namespace tessel::test
