@@ -54,10 +54,11 @@ bool PeerIsSameUser(qintptr descriptor) {
 
 }  // namespace
 
-std::string PrivateRuntimeFolder(std::string* error) {
+std::string PrivateRuntimeFolder(std::string* error, const std::string& fallbackParent) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolderOfMine(runtime)) return runtime;
-    const std::string fallback = "/tmp/tessel-" + std::to_string(geteuid());
+    const std::string fallback =
+        (std::filesystem::path(fallbackParent) / ("tessel-" + std::to_string(geteuid()))).string();
     if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
         if (error) *error = "Cannot create the private folder " + fallback + ": " + std::strerror(errno) + ".";
         return {};

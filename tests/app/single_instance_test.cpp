@@ -160,8 +160,10 @@ TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(open));
     std::string error;
-    const std::string folder = PrivateRuntimeFolder(&error);
+    // The fallback goes into the test's own folder, never the machine's /tmp.
+    const std::string folder = PrivateRuntimeFolder(&error, dir.Path().string());
     EXPECT_NE(folder, open);
+    EXPECT_EQ(folder, dir.File("tessel-" + std::to_string(geteuid())));
     ASSERT_FALSE(folder.empty()) << error;
     struct stat st {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
@@ -171,7 +173,7 @@ TEST(PrivateRuntimeFolder, RuntimeFolderOpenToOthersIsNotUsed) {
     const std::string closed = dir.File("closed");
     ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(closed));
-    EXPECT_EQ(PrivateRuntimeFolder(&error), closed);
+    EXPECT_EQ(PrivateRuntimeFolder(&error, dir.Path().string()), closed);
     if (saved.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else
