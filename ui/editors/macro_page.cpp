@@ -270,15 +270,24 @@ void MacroPage::DeleteShownMacro() {
 void MacroPage::TypeName(const QString& text) {
     if (filling_) return;
     const std::u16string name = CutMacroName(text.toStdU16String());
-    if (macros_.empty()) {
+    if (shown_ < 0 || macros_.empty()) {
+        // No macro is shown (an empty list, or a key whose function is not a macro): the name is a new macro's,
+        // added at the end of the list and shown.
+        if (macros_.size() >= static_cast<std::size_t>(kMaxMacros)) {
+            filling_ = true;
+            macroList_->setEditText(QString());
+            filling_ = false;
+            services_.prompt->ShowMessage(TooManyMacrosMessage(*services_.texts));
+            return;
+        }
         macros_.push_back(MakeNewMacro(name, LowestFreeMacroId(macros_)));
-        shown_ = 0;
+        shown_ = MacroCount() - 1;
         filling_ = true;
-        macroList_->addItem(NameOf(macros_.front()));
-        macroList_->setCurrentIndex(0);
+        macroList_->addItem(NameOf(macros_.back()));
+        macroList_->setCurrentIndex(shown_);
         filling_ = false;
         ShowMacro();
-    } else if (shown_ >= 0) {
+    } else {
         SetMacroName(macros_[static_cast<std::size_t>(shown_)], name);
         filling_ = true;
         macroList_->setItemText(shown_, NameOf(macros_[static_cast<std::size_t>(shown_)]));

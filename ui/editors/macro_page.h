@@ -70,7 +70,8 @@ public:
     void SelectMacroById(uint32_t macroId);
     void NewMacro();
     void DeleteShownMacro();
-    // Typing in the list's edit field: the shown macro takes the name; with an empty list a new macro does.
+    // Typing in the list's edit field: the shown macro takes the name; with none shown (the list empty, or no
+    // macro chosen yet) a new macro with that name is added and shown, unless the list is full (then said so).
     void TypeName(const QString& text);
     // The list as Apply writes it, after saving the shown macro into its copy.
     std::vector<MacroRecord> ListForApply();
