@@ -25,6 +25,10 @@ struct CompositeEditorServices {
     KeyMarkSink* keySink = nullptr;     // the main window's key buttons: marks, tooltips, pending changes
     // The keyboard's active profile, -1 when it is not known (Apply then writes nothing).
     std::function<int()> activeProfile;
+    // Before Apply writes into the working configuration: false, after telling the user, when that configuration
+    // is a fallback for one the keyboard could not give and reading it again failed (Apply then writes nothing).
+    // Without one Apply writes.
+    std::function<bool()> ensureConfigurationRead;
     // True while the keyboard's G-key bank B is selected.
     std::function<bool()> gKeyBankIsB;
     // The text of a language key in the language of an index (relabelling); without one the current language.

@@ -248,7 +248,8 @@ void CTessel_DlgProfile::DeleteSelectedRow() {
     applyButton_->setEnabled(true);
 }
 
-void CTessel_DlgProfile::ApplyList() {
+bool CTessel_DlgProfile::ApplyList() {
+    if (services_.settlePendingEdits && !services_.settlePendingEdits()) return false;
     const int rows = RowCount();
     if (services_.settings != nullptr) {
         std::vector<fs::path> files;
@@ -262,6 +263,7 @@ void CTessel_DlgProfile::ApplyList() {
     if (services_.setActiveProfile) services_.setActiveProfile(checked);
     if (services_.reloadProfile) services_.reloadProfile();
     SetPending(false);
+    return true;
 }
 
 void CTessel_DlgProfile::OnProfileSelected(int index) {
@@ -276,8 +278,8 @@ bool CTessel_DlgProfile::AskToClose() {
 }
 
 void CTessel_DlgProfile::accept() {
-    ApplyList();
-    reject();
+    // The list stays open while edits that could not be applied wait in the window.
+    if (ApplyList()) reject();
 }
 
 void CTessel_DlgProfile::reject() {

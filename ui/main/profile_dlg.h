@@ -35,6 +35,9 @@ struct ProfileDialogServices {
     std::function<int()> activeProfile;
     // Makes the index the keyboard's active profile (-1: none is checked; the keyboard is left as it is).
     std::function<void(int index)> setActiveProfile;
+    // Before Apply: the window settles the key and macro edits the reload would throw away (asking whether to
+    // apply them first). False stops the Apply with nothing changed. Without one Apply goes on.
+    std::function<bool()> settlePendingEdits;
     // After Apply: the window reloads the configuration from the keyboard, rebuilds its profile menu and
     // clears its own pending-changes flag.
     std::function<void()> reloadProfile;
@@ -91,7 +94,8 @@ public:
     // Delete: the first selected row is removed (the file stays); the next row, else the previous, is selected.
     void DeleteSelectedRow();
     // Apply: the rows written to the settings, the checked row made the active profile, the window reloaded.
-    void ApplyList();
+    // False, with nothing done, when the window's pending edits could not be settled first.
+    bool ApplyList();
 
     // The main window switched the active profile while the dialog is open: the row is checked and nothing
     // waits to be applied.

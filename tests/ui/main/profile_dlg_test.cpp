@@ -326,6 +326,36 @@ TEST_F(ProfileDialogTest, CancelAfterAddOrDeleteLeavesTheSettingsAsTheyWere) {
     }
 }
 
+// The window settles its pending key and macro edits before Apply reloads the configuration; when it cannot
+// (applying them failed), Apply does nothing and OK leaves the dialog open with the list as the user left it.
+TEST_F(ProfileDialogTest, EditsTheWindowCannotSettleStopTheApplyAndKeepTheDialogOpen) {
+    bool settled = false;
+    ProfileDialogServices services = Services();
+    services.settlePendingEdits = [&] {
+        calls_.push_back("settle");
+        return settled;
+    };
+    Dlg dialog(std::move(services));
+    ASSERT_EQ(dialog.Prepare(), "");
+    dialog.show();
+    Add(dialog, UserFile("New.fwc"));
+    const int writes = store_.WriteCount();
+
+    dialog.Button(Dlg::kIdApply).click();
+    dialog.Button(Dlg::kIdOk).click();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"settle", "settle"}));
+    EXPECT_EQ(store_.WriteCount(), writes);
+    EXPECT_TRUE(dialog.IsOpen());
+    EXPECT_TRUE(dialog.ChangesPending());
+
+    settled = true;
+    calls_.clear();
+    dialog.Button(Dlg::kIdOk).click();
+    EXPECT_EQ(calls_, (std::vector<std::string>{"settle", "select -1", "reload"}));
+    EXPECT_EQ(StoredEntries()["PROFILE00"], "4");
+    EXPECT_FALSE(dialog.IsOpen());
+}
+
 TEST_F(ProfileDialogTest, OpenCountFollowsTheDialogOnScreen) {
     auto dialog = std::make_unique<Dlg>(Services());
     EXPECT_EQ(dialog->OpenCount(), 0);
