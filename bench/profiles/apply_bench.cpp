@@ -126,6 +126,7 @@ struct FullConfiguration {
         app.activeProfile = 0;  // as read on arrival
         tessel::RefreshDefaultMatrix(*link, matrix);
         tessel::CreateDefaultImage(sets);
+        sets.WorkingSource = tessel::ConfigurationSource::Keyboard;  // stands for the configuration read on arrival
         FillMacroArea(sets.WorkingConfig, app.macroCapacity);
         AssignEveryKeyRecord(sets.WorkingConfig, sets.WorkingConfig.MacroCount());
         tessel::CreateImageFile(cache);  // made from the keyboard on arrival; Apply and restore update it
