@@ -184,8 +184,20 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
 }
 
 bool WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
-    if (!IsStorableSection(section) || !IsStorableKey(key) || !IsStorableValue(value)) {
+    return WriteIniStrings(path, section, {IniEntry{std::string(key), std::string(value)}});
+}
+
+bool WriteIniStrings(const std::string& path, std::string_view section, const std::vector<IniEntry>& entries) {
+    if (!IsStorableSection(section)) {
         return false;
+    }
+    for (const IniEntry& entry : entries) {
+        if (!IsStorableKey(entry.key) || !IsStorableValue(entry.value)) {
+            return false;
+        }
+    }
+    if (entries.empty()) {
+        return true;
     }
     std::lock_guard<std::mutex> lock(WriteMutex());
     LoadedIni loaded;
@@ -194,11 +206,12 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
         return false;  // never replace a file that could not be read with one that lost its content
     }
     const std::string sectionName(section);
-    const std::string keyName = SpellingInFile(loaded.ini, sectionName, key);
-    const std::string valueText(value);
-    if (loaded.ini.SetValue(sectionName.c_str(), keyName.c_str(), valueText.c_str(), /*comment=*/nullptr,
-                            /*replace=*/true) < 0) {
-        return false;
+    for (const IniEntry& entry : entries) {
+        const std::string keyName = SpellingInFile(loaded.ini, sectionName, entry.key);
+        if (loaded.ini.SetValue(sectionName.c_str(), keyName.c_str(), entry.value.c_str(), /*comment=*/nullptr,
+                                /*replace=*/true) < 0) {
+            return false;
+        }
     }
     std::string content;
     if (loaded.ini.Save(content, /*addSignature=*/false) < 0) {
@@ -206,6 +219,31 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
     }
     TidyBlankLines(content);
     return ReplaceFileContent(path, content);
+}
+
+std::vector<IniEntry> ReadIniSection(const std::string& path, std::string_view section) {
+    std::vector<IniEntry> result;
+    if (!IsLookupName(section)) {
+        return result;
+    }
+    LoadedIni loaded;
+    Load(path, loaded);
+    if (loaded.result != LoadResult::Loaded) {
+        return result;
+    }
+    const std::string sectionName(section);
+    CSimpleIniA::TNamesDepend entries;
+    if (!loaded.ini.GetAllKeys(sectionName.c_str(), entries)) {
+        return result;
+    }
+    // GetAllKeys names a duplicated key once; GetValue gives its first value, as a lookup does.
+    entries.sort(CSimpleIniA::Entry::LoadOrder());
+    result.reserve(entries.size());
+    for (const CSimpleIniA::Entry& entry : entries) {
+        const char* value = loaded.ini.GetValue(sectionName.c_str(), entry.pItem, "");
+        result.push_back({entry.pItem, value});
+    }
+    return result;
 }
 
 std::vector<std::string> ReadIniKeys(const std::string& path, std::string_view section) {

@@ -24,6 +24,21 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
 // name, a line break, "]" in a section name, "=" in a key name).
 bool WriteIniString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
 
+// One key and its value of a section.
+struct IniEntry {
+    std::string key;
+    std::string value;
+    bool operator==(const IniEntry&) const = default;
+};
+
+// WriteIniString for several keys of one section in a single rewrite of the file: all are set, or (false) the
+// file is left as it was. Nothing is written for an empty list.
+bool WriteIniStrings(const std::string& path, std::string_view section, const std::vector<IniEntry>& entries);
+
+// Every key of section with its value, in file order, from one read of the file; of duplicate keys only the first
+// (the one a lookup gives). Empty when the file or the section is missing.
+std::vector<IniEntry> ReadIniSection(const std::string& path, std::string_view section);
+
 // The keys of section in file order; empty when the file or the section is missing.
 std::vector<std::string> ReadIniKeys(const std::string& path, std::string_view section);
 

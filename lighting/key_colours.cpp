@@ -1,6 +1,7 @@
 // Per-key colours of the user modes: the colour table of each profile, its base-colour flags, painting single
 // keys and sending the table to the keyboard's colour bank.
 #include <algorithm>
+#include <filesystem>
 
 #include "config/key_button_map.h"
 #include "device/command_set.h"
@@ -29,6 +30,13 @@ std::vector<int> ColouredControls() {
     ids.push_back(kFnControlId);
     std::erase_if(ids, [](int id) { return !LedOf(id); });
     return ids;
+}
+
+// The LEDs of ColouredControls, in the same order.
+std::vector<int> ColouredLeds() {
+    std::vector<int> leds;
+    for (const int id : ColouredControls()) leds.push_back(*LedOf(id));
+    return leds;
 }
 
 void PutColour(KeyColourRow& row, int led, Colour colour) {
@@ -69,11 +77,35 @@ LightingWrite LightingModel::SelectUserMode(DeviceLink& link, const UserColourFi
 
 void LightingModel::LoadKeyColoursOfMode(const UserColourFiles& files) {
     const auto row = static_cast<std::size_t>(uiProfile_);
-    for (const int id : ColouredControls()) {
-        const int led = *LedOf(id);
-        const KeyColour stored = ReadKeyColour(files, uiProfile_, userModes_.mode, led);
-        PutColour(keyColours_[row], led, stored.colour);
-        baseColoured_[row].set(static_cast<std::size_t>(led), stored.flag != 0);
+    const std::vector<int> leds = ColouredLeds();
+    const std::vector<KeyColour> stored = ReadKeyColours(files, uiProfile_, userModes_.mode, leds);
+    for (std::size_t i = 0; i < leds.size(); ++i) {
+        PutColour(keyColours_[row], leds[i], stored[i].colour);
+        baseColoured_[row].set(static_cast<std::size_t>(leds[i]), stored[i].flag != 0);
+    }
+}
+
+void LightingModel::RecomputeBaseFlags(const UserColourFiles& files) {
+    const std::vector<int> leds = ColouredLeds();
+    for (int profile = 0; profile < kProfileCount; ++profile) {
+        // A profile without a file has only the defaults, and nothing of the user's to follow.
+        std::error_code error;
+        if (!std::filesystem::exists(LightModeFile(files, profile), error)) continue;
+        const int present = ReadPresentMode(files, profile);
+        for (int mode = 0; mode < kUserModeCount; ++mode) {
+            const Colour base = ReadModeTools(files, profile, mode).baseColour;
+            const std::vector<KeyColour> stored = ReadKeyColours(files, profile, mode, leds);
+            std::vector<LedColour> changed;
+            for (std::size_t i = 0; i < leds.size(); ++i) {
+                const int flag = stored[i].colour == base ? 1 : 0;
+                if (flag != stored[i].flag) changed.push_back({leds[i], stored[i].colour, flag});
+                if (mode != present) continue;
+                const auto row = static_cast<std::size_t>(profile);
+                PutColour(keyColours_[row], leds[i], stored[i].colour);
+                baseColoured_[row].set(static_cast<std::size_t>(leds[i]), flag != 0);
+            }
+            WriteKeyColours(files, profile, mode, changed);
+        }
     }
 }
 
@@ -128,13 +160,16 @@ std::vector<int> LightingModel::RecolourBaseKeys(DeviceLink& link, const UserCol
     WriteModeTools(files, uiProfile_, userModes_.mode, userModes_.tools);
     const auto row = static_cast<std::size_t>(uiProfile_);
     std::vector<int> recoloured;
+    std::vector<LedColour> entries;
     for (const int id : ColouredControls()) {
         const int led = *LedOf(id);
         if (!baseColoured_[row].test(static_cast<std::size_t>(led))) continue;
         PutColour(keyColours_[row], led, colour);
-        WriteKeyColour(files, uiProfile_, userModes_.mode, led, colour, 1);
+        entries.push_back({led, colour, 1});
         recoloured.push_back(id);
     }
+    // The whole mode in one rewrite of the file: a rewrite per key kept the window waiting.
+    WriteKeyColours(files, uiProfile_, userModes_.mode, entries);
     SendKeyColours(link);
     return recoloured;
 }

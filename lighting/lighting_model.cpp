@@ -63,6 +63,17 @@ int LightingModel::ReadLightingStateOnAttach(DeviceLink& link, const UserColourF
     return result;
 }
 
+int LightingModel::ReadLightingStateOnArrival(DeviceLink& link, const UserColourFiles& files) {
+    const int result = ReadLightingState(link, files);
+    if (result != kStateRead) return result;
+    if (std::find(effects_.begin(), effects_.end(), kPerKeyEffect) != effects_.end()) {
+        RecomputeBaseFlags(files);
+        ReloadModeNames(files);
+        LoadUserModeColours(link, files);
+    }
+    return result;
+}
+
 std::optional<int> LightingModel::SelectedEffect() const {
     if (!selectedLine_) return std::nullopt;
     return EffectOfLine(lines_, *selectedLine_);

@@ -61,6 +61,13 @@ public:
     // The form used when a keyboard has just arrived: when the keyboard offers the per-key effect it also
     // refills the user-mode names and loads and sends the present user mode's key colours.
     int ReadLightingStateOnAttach(DeviceLink& link, const UserColourFiles& files);
+    // The form used on a keyboard's arrival: before the attach form loads the present mode, the base-colour flags
+    // of every user mode of every profile are set again from the colours (RecomputeBaseFlags).
+    int ReadLightingStateOnArrival(DeviceLink& link, const UserColourFiles& files);
+    // In every user mode of profiles 0..2 a key is flagged base-coloured exactly when its stored colour equals
+    // the mode's base colour, so that it follows the next base colour; a light-mode file is rewritten (once)
+    // only when a flag changed. Each profile's table row and flags take its present mode.
+    void RecomputeBaseFlags(const UserColourFiles& files);
 
     const EffectList& Effects() const { return effects_; }
     const EffectLines& Lines() const { return lines_; }

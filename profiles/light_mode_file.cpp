@@ -1,5 +1,7 @@
 #include "profiles/light_mode_file.h"
 
+#include <unordered_map>
+
 #include "base/ini_file.h"
 #include "base/settings_names.h"
 
@@ -104,6 +106,33 @@ bool WriteKeyColour(const UserColourFiles& files, int profile, int mode, int led
     return IsProfile(profile) && IsMode(mode) &&
            WriteIniString(LightModePath(files, profile), ModeSection(mode), std::to_string(led),
                           FormatKeyColourValue(colour, flag));
+}
+
+std::vector<KeyColour> ReadKeyColours(const UserColourFiles& files, int profile, int mode,
+                                      const std::vector<int>& leds) {
+    if (!IsProfile(profile) || !IsMode(mode)) {
+        return std::vector<KeyColour>(leds.size(), KeyColour{});
+    }
+    std::vector<KeyColour> colours(leds.size(), ParseKeyColourValue(names::kDefaultKeyColour));
+    std::unordered_map<std::string, std::string> stored;
+    for (IniEntry& entry : ReadIniSection(LightModePath(files, profile), ModeSection(mode)))
+        stored.emplace(std::move(entry.key), std::move(entry.value));
+    for (std::size_t i = 0; i < leds.size(); ++i) {
+        if (const auto found = stored.find(std::to_string(leds[i])); found != stored.end())
+            colours[i] = ParseKeyColourValue(found->second);
+    }
+    return colours;
+}
+
+bool WriteKeyColours(const UserColourFiles& files, int profile, int mode, const std::vector<LedColour>& entries) {
+    if (!IsProfile(profile) || !IsMode(mode)) {
+        return false;
+    }
+    std::vector<IniEntry> lines;
+    lines.reserve(entries.size());
+    for (const LedColour& entry : entries)
+        lines.push_back({std::to_string(entry.led), FormatKeyColourValue(entry.colour, entry.flag)});
+    return WriteIniStrings(LightModePath(files, profile), ModeSection(mode), lines);
 }
 
 }  // namespace tessel

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "profiles/light_mode_values.h"
 #include "profiles/user_colour_files.h"
@@ -41,5 +42,18 @@ bool WriteModeTools(const UserColourFiles& files, int profile, int mode, const M
 KeyColour ReadKeyColour(const UserColourFiles& files, int profile, int mode, int led);
 // Writes the colour's red, green and blue and the flag as given.
 bool WriteKeyColour(const UserColourFiles& files, int profile, int mode, int led, uint32_t colour, int flag);
+
+// One LED's entry of a mode.
+struct LedColour {
+    int led = 0;
+    uint32_t colour = 0;  // colour reference
+    int flag = 0;         // 1: the key follows the base colour
+    bool operator==(const LedColour&) const = default;
+};
+
+// ReadKeyColour of each LED in leds, from one read of the file; the result is in the order of leds.
+std::vector<KeyColour> ReadKeyColours(const UserColourFiles& files, int profile, int mode, const std::vector<int>& leds);
+// WriteKeyColour of every entry in one rewrite of the file; true for an empty list.
+bool WriteKeyColours(const UserColourFiles& files, int profile, int mode, const std::vector<LedColour>& entries);
 
 }  // namespace tessel

@@ -141,7 +141,37 @@ void BM_LoadUserModeColours(benchmark::State& state) {
     MeasureAgainstTheFloor(state, mode, [&] { return mode.model.LoadUserModeColours(*mode.link, mode.files).Ok(); });
 }
 
+constexpr double kLongestBlockGoalMs = 50;
+
+// A new base colour with every key of the mode following it, the most that path does: the window thread is busy
+// from the colour button's choice until the file is written and the colours are sent. Goal: its longest block
+// over the run at most 50 ms (a pause a user notices). The colour alternates, so that each choice is a new one.
+void BM_RecolourBaseKeys(benchmark::State& state) {
+    PaintedMode mode;
+    std::vector<tessel::LedColour> flagged;
+    for (int led = 0; led < tessel::kLedCount; ++led) flagged.push_back({led, 0x102030u, 1});
+    tessel::WriteKeyColours(mode.files, 0, kUserMode, flagged);
+    mode.model.LoadUserModeColours(*mode.link, mode.files);
+    mode.TakeReportCount();
+    double longestMs = 0;
+    std::size_t keys = 0;
+    uint32_t colour = 0x0000FF;
+    for (auto _ : state) {
+        colour ^= 0x00FFFF;
+        const auto start = Clock::now();
+        keys = mode.model.RecolourBaseKeys(*mode.link, mode.files, colour).size();
+        const Clock::duration wall = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(wall).count());
+        longestMs = std::max(longestMs, Milliseconds(wall));
+        mode.TakeReportCount();
+    }
+    state.counters["keys"] = static_cast<double>(keys);
+    state.counters["longest_block_ms"] = longestMs;
+    state.counters["longest_block_ms_goal"] = kLongestBlockGoalMs;
+}
+
 }  // namespace
 
+BENCHMARK(BM_RecolourBaseKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SendKeyColours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadUserModeColours)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -112,6 +112,35 @@ TEST_F(IniFileTest, WriteReplacesAddsAndKeepsTheRest) {
     EXPECT_THAT(ReadText(path), ::testing::HasSubstr("\ntool=3"));
 }
 
+TEST_F(IniFileTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    ASSERT_TRUE(WriteIniStrings(path, "mode2", {{"TOOL", "3"}, {"106", "1,2,3,0"}, {"107", "4,5,6,1"}}));
+    EXPECT_THAT(ReadIniKeys(path, "Mode2"),
+                ElementsAre("tool", "105", "count", "word", "huge", "tiny", "106", "107"));
+    EXPECT_EQ(ReadIniInt(path, "Mode2", "tool", 0), 3);
+    EXPECT_EQ(ReadIniString(path, "TEXT", "MAIN_CAPTION", ""), "Tessel");
+    const std::string before = ReadText(path);
+    EXPECT_FALSE(WriteIniStrings(path, "Mode2", {{"106", "9"}, {"bad=key", "1"}}));
+    EXPECT_EQ(ReadText(path), before) << "one entry that cannot be stored stops the whole write";
+    EXPECT_TRUE(WriteIniStrings(path, "Mode2", {}));
+    EXPECT_EQ(ReadText(path), before);
+}
+
+TEST_F(IniFileTest, ReadsAWholeSectionAsLookupsWould) {
+    const std::vector<IniEntry> section = ReadIniSection(path, "MODE2");
+    std::vector<std::string> keys;
+    for (const IniEntry& entry : section) {
+        keys.push_back(entry.key);
+        EXPECT_EQ(entry.value, ReadIniString(path, "Mode2", entry.key, "#missing")) << entry.key;
+    }
+    EXPECT_EQ(keys, ReadIniKeys(path, "Mode2"));
+    EXPECT_EQ(section.at(1).value, "0,128,255,1");
+    const std::string dup = folder.File("dup.ini");
+    WriteText(dup, "[S]\nk=first\nother=1\nK=second\n");
+    EXPECT_EQ(ReadIniSection(dup, "s"), (std::vector<IniEntry>{{"k", "first"}, {"other", "1"}}));
+    EXPECT_TRUE(ReadIniSection(path, "NOSECTION").empty());
+    EXPECT_TRUE(ReadIniSection(folder.File("missing.ini"), "S").empty());
+}
+
 TEST_F(IniFileTest, RepeatedWritesLeaveTheFileAsItWas) {
     ASSERT_TRUE(WriteIniString(path, "PRESENTMODE", "mode", "1"));
     const std::string once = ReadText(path);

@@ -84,6 +84,22 @@ TEST_F(UserColourFilesTest, ReadsTheTemplateValues) {
     EXPECT_EQ(ReadKeyColour(files, 2, 2, 105), (KeyColour{MakeColourRef(255, 0, 0), 1}));  // never painted
 }
 
+// The whole-mode forms read and write what the single-key forms do.
+TEST_F(UserColourFilesTest, KeyColoursOfAModeAreReadAndWrittenTogether) {
+    WriteTemplate();
+    ASSERT_TRUE(EnsureUserDataFolder(files));
+    EXPECT_EQ(ReadKeyColours(files, 2, 1, {105, 61, 7}),
+              (std::vector<KeyColour>{{MakeColourRef(10, 20, 30), 0}, {MakeColourRef(0, 255, 0), 1},
+                                      {MakeColourRef(255, 0, 0), 1}}));
+    ASSERT_TRUE(WriteKeyColours(files, 2, 1, {{105, 0xFF8000u, 1}, {7, 0x000001u, 0}}));
+    EXPECT_EQ(ReadKeyColour(files, 2, 1, 105), (KeyColour{0xFF8000u, 1}));
+    EXPECT_EQ(ReadKeyColour(files, 2, 1, 7), (KeyColour{0x000001u, 0}));
+    EXPECT_EQ(ReadKeyColour(files, 2, 1, 61), (KeyColour{MakeColourRef(0, 255, 0), 1}));  // the rest is kept
+    EXPECT_EQ(ReadModeTools(files, 2, 1).tool, 1);
+    EXPECT_FALSE(WriteKeyColours(files, 3, 1, {{105, 0, 0}}));
+    EXPECT_EQ(ReadKeyColours(files, 2, 4, {105}), std::vector<KeyColour>{KeyColour{}});
+}
+
 TEST_F(UserColourFilesTest, WritesUseTheFileFormat) {
     ASSERT_TRUE(EnsureUserDataFolder(files));
     // Blue 255, green 128, red 0, flag 1.
