@@ -91,6 +91,14 @@ bool LightingPanel::ReadLightingStateOnAttach(DeviceLink& link, int profile) {
     return read;
 }
 
+bool LightingPanel::ReadLightingStateOnArrival(DeviceLink& link, int profile) {
+    model_.SetUiProfile(profile);
+    const bool read = model_.ReadLightingStateOnArrival(link, files_) == 0;
+    stateRead_ = stateRead_ || read;
+    ShowUserModeControls();
+    return read;
+}
+
 void LightingPanel::Relabel() {
     controls_->Relabel(host_.text);
     FillEffectList();

@@ -51,6 +51,8 @@ public:
     // offers per-key colours.
     bool ReadLightingState(DeviceLink& link, int profile);
     bool ReadLightingStateOnAttach(DeviceLink& link, int profile);
+    // The form of a keyboard's arrival: the base-colour flags of every profile's user modes are set again first.
+    bool ReadLightingStateOnArrival(DeviceLink& link, int profile);
     // Brings every control in line with the state read last.
     void RefreshLightingPanel();
     // The panel picture: opens a closed panel, closes an open one.
@@ -78,8 +80,8 @@ public:
     LightingControls& Controls() { return *controls_; }
 
 protected:
-    // The arrow keys are swallowed while the effect list has the focus: stepping through the list would send
-    // every effect on the way to the keyboard.
+    // The wheel, the keys that step through the list and type-ahead are swallowed on the effect list: stepping
+    // through it would send every effect on the way to the keyboard.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

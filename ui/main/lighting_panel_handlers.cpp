@@ -9,15 +9,30 @@
 
 namespace tessel {
 
+// The closed effect list changes its line only on a deliberate choice in its popup: the wheel, the arrow, Page,
+// Home and End keys and type-ahead would each send the effect they pass to the keyboard. Space, F4 and Alt+Down
+// still open the popup, and Tab still moves the focus on.
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
-    const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (watched != controls_->effectList || !keyEvent) return QObject::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent*>(event)->key()) {
+    if (watched != controls_->effectList) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel) return true;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+        case Qt::Key_Down: return !(key->modifiers() & Qt::AltModifier);
         case Qt::Key_Left:
         case Qt::Key_Up:
         case Qt::Key_Right:
-        case Qt::Key_Down: return true;
-        default: return false;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End: return true;
+        case Qt::Key_Space:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: return false;
+        default: return !key->text().isEmpty();  // type-ahead
     }
 }
 
