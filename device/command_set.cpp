@@ -17,11 +17,18 @@ int MapStatus(int exchangeResult, const Report& reply) {
     }
 }
 
-int Exchange(DeviceLink& link, Report& request, Report& reply) {
+// Runs one exchange. The reply must carry its status byte, and for a read the dataWanted bytes from byte 8 on:
+// a shorter reply is a failed exchange, so that the zeros left in the buffer are never taken for data.
+int Exchange(DeviceLink& link, Report& request, Report& reply, std::size_t dataWanted = 0) {
     StampChecksum(request);
     reply.fill(0);
     std::size_t length = 0;
-    return MapStatus(ExchangeCommand(link, request, reply.data(), reply.size(), &length), reply);
+    const int result = ExchangeCommand(link, request, reply.data(), reply.size(), &length);
+    if (result != kResultDone) return result;
+    if (length <= kReportStatusOffset) return kResultShortReply;
+    const int mapped = MapStatus(result, reply);
+    if (mapped != kResultDone) return mapped;
+    return length < kReportDataOffset + dataWanted ? kResultShortReply : kResultDone;
 }
 
 int PlainCommand(DeviceLink& link, CommandCode code) {
@@ -43,7 +50,7 @@ int ChunkedTransfer(DeviceLink& link, CommandCode code, uint16_t base, std::size
         FrameRequest(request, static_cast<uint8_t>(code), static_cast<uint8_t>(chunk),
                      static_cast<uint16_t>(base + offset));
         if (source != nullptr) std::copy_n(source + offset, chunk, request.begin() + kReportDataOffset);
-        const int result = Exchange(link, request, reply);
+        const int result = Exchange(link, request, reply, destination != nullptr ? chunk : 0);
         if (result != kResultDone) return result;
         if (destination != nullptr) std::copy_n(reply.begin() + kReportDataOffset, chunk, destination + offset);
     }
@@ -82,7 +89,7 @@ int ReadSettings(DeviceLink& link, std::span<uint8_t, kSettingsSize> destination
     Report request{};
     Report reply{};
     FrameRequest(request, static_cast<uint8_t>(CommandCode::ReadSettings), kSettingsSize, 0);
-    const int result = Exchange(link, request, reply);
+    const int result = Exchange(link, request, reply, kSettingsSize);
     if (result == kResultDone) {
         std::copy_n(reply.begin() + kReportDataOffset, kSettingsSize, destination.begin());
     }
@@ -102,7 +109,7 @@ int ReadLighting(DeviceLink& link, std::span<uint8_t, kLightingReadSize> destina
     Report request{};
     Report reply{};
     FrameRequest(request, static_cast<uint8_t>(CommandCode::ReadLighting), length, address);
-    const int result = Exchange(link, request, reply);
+    const int result = Exchange(link, request, reply, kLightingReadSize);
     if (result == kResultDone) {
         std::copy_n(reply.begin() + kReportDataOffset, kLightingReadSize, destination.begin());
     }

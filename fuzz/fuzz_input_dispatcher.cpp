@@ -98,6 +98,7 @@ bool IsResultCode(int result) {
         case tessel::kResultNoKeyboard:
         case tessel::kResultRefused:
         case tessel::kResultNoReply:
+        case tessel::kResultShortReply:
         case tessel::kResultStatusFF:
         case tessel::kResultStatusFE: return true;
         default: return false;

@@ -67,6 +67,70 @@ TEST(CommandSet, FailureStatusMapsToItsCode) {
     }
 }
 
+// Every command against a reply cut short by the library: a read needs its status byte and every data byte it
+// copies out, a write its status byte. A short reply fails the command, and the destination keeps what it held
+// rather than the zeros the reply never carried.
+TEST(CommandSet, AReplyShorterThanTheCommandNeedsFailsIt) {
+    struct Case {
+        const char* name;
+        CommandCode command;
+        std::size_t replyLength;
+        int result;
+    };
+    const Case cases[] = {
+        {"settings without their last byte", CommandCode::ReadSettings, 51, kResultShortReply},
+        {"settings whole", CommandCode::ReadSettings, 52, kResultDone},
+        {"lighting without its last byte", CommandCode::ReadLighting, 63, kResultShortReply},
+        {"key block chunk without its last byte", CommandCode::ReadKeyBlock, 63, kResultShortReply},
+        {"macro chunk with only its header", CommandCode::ReadMacroArea, 8, kResultShortReply},
+        {"default matrix chunk without its last byte", CommandCode::ReadDefaultMatrix, 63, kResultShortReply},
+        {"settings write without its status byte", CommandCode::WriteSettings, 7, kResultShortReply},
+        {"settings write with its status byte", CommandCode::WriteSettings, 8, kResultDone},
+        {"begin-update echo only", CommandCode::BeginUpdate, 4, kResultShortReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sim = MakeSimLink();
+        std::array<uint8_t, kSettingsSize> factorySettings{};
+        ASSERT_EQ(ReadSettings(*sim.link, factorySettings), kResultDone);
+        sim.CutRepliesTo(static_cast<uint8_t>(c.command), c.replyLength);
+        std::vector<uint8_t> out(kKeyBlockSize, 0xAA);
+        int result = 0;
+        switch (c.command) {
+            case CommandCode::ReadSettings:
+                result = ReadSettings(*sim.link, std::span<uint8_t, kSettingsSize>(out.data(), kSettingsSize));
+                break;
+            case CommandCode::ReadLighting:
+                result = ReadLighting(*sim.link, std::span<uint8_t, kLightingReadSize>(out.data(), kLightingReadSize),
+                                      kLightingRecordSize, 0);
+                break;
+            case CommandCode::ReadKeyBlock:
+                result = ReadKeyBlock(*sim.link, std::span<uint8_t, kKeyBlockSize>(out.data(), kKeyBlockSize), 0);
+                break;
+            case CommandCode::ReadMacroArea: result = ReadMacroArea(*sim.link, std::span(out).first(57)); break;
+            case CommandCode::ReadDefaultMatrix:
+                result = ReadDefaultMatrix(*sim.link, std::span<uint8_t, kKeyBlockSize>(out.data(), kKeyBlockSize));
+                break;
+            case CommandCode::WriteSettings: result = WriteSettings(*sim.link, factorySettings); break;
+            default: result = BeginUpdate(*sim.link); break;
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.result == kResultShortReply) {
+            EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0xAA; }));
+        } else if (c.command == CommandCode::ReadSettings) {
+            EXPECT_TRUE(std::equal(factorySettings.begin(), factorySettings.end(), out.begin()));
+        }
+    }
+}
+
+TEST(CommandSet, AFailureStatusInAShortReplyStillGivesItsCode) {
+    auto sim = MakeSimLink();
+    FailNextReplies(sim.keyboard, 3, 0xFE);
+    sim.CutRepliesTo(static_cast<uint8_t>(CommandCode::ReadSettings), kReportDataOffset);
+    std::array<uint8_t, kSettingsSize> settings{};
+    EXPECT_EQ(ReadSettings(*sim.link, settings), kResultStatusFE);
+}
+
 TEST(KeyBlock, ProfileThreeIsRefusedAndSendsNothing) {
     auto sim = MakeSimLink();
     std::array<uint8_t, kKeyBlockSize> block{};

@@ -1,5 +1,6 @@
 #include "tests/support/sim_link.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "abi/check_value.h"
@@ -10,11 +11,20 @@ namespace {
 
 // The link that command replies go to; the library callback carries no user data.
 std::atomic<DeviceLink*> g_replyTarget{nullptr};
+// Replies to this command byte (-1: none) are cut to g_cutLength bytes.
+std::atomic<int> g_cutCommand{-1};
+std::atomic<std::size_t> g_cutLength{kReportSize};
+
+uint32_t DeliveredLength(const PortmuxNotification& n) {
+    const bool cut =
+        n.data != nullptr && n.value > kReportCommandOffset && n.data[kReportCommandOffset] == g_cutCommand.load();
+    return cut ? static_cast<uint32_t>(std::min<std::size_t>(n.value, g_cutLength.load())) : n.value;
+}
 
 int RouteReplies(const PortmuxNotification* n) {
     DeviceLink* link = g_replyTarget.load();
     if (link != nullptr && n->kind == 1 && n->tag == kTagCommand && link->ReplyAwaited()) {
-        DeliverReply(*link, n->value, n->data);
+        DeliverReply(*link, DeliveredLength(*n), n->data);
     }
     return 1;
 }
@@ -32,6 +42,7 @@ TransportTimings FastTimings() {
 
 std::unique_ptr<DeviceLink> ConnectLink(sim::SimPortmux& portmux, TransportTimings timings) {
     g_replyTarget.store(nullptr);
+    g_cutCommand.store(-1);
     portmux.Reset();
     {
         std::lock_guard lock(portmux.Keyboard().Lock());
@@ -53,7 +64,13 @@ SimLink MakeSimLink(TransportTimings timings) {
     return SimLink{portmux, portmux.Keyboard(), ConnectLink(portmux, timings)};
 }
 
+void SimLink::CutRepliesTo(uint8_t command, std::size_t length) {
+    g_cutLength.store(length);
+    g_cutCommand.store(command);
+}
+
 SimLink::~SimLink() {
+    g_cutCommand.store(-1);
     g_replyTarget.store(nullptr);
     portmux.Drain();
 }

@@ -16,6 +16,10 @@ struct SimLink {
     sim::SimKeyboard& keyboard;
     std::unique_ptr<DeviceLink> link;
 
+    // From now on the replies to command reach the link cut to length bytes, as from a library that hands over
+    // a short report; the keyboard itself handles every request as always. Until the next MakeSimLink.
+    void CutRepliesTo(uint8_t command, std::size_t length);
+
     // Stops routing replies to the link and waits for deliveries in flight.
     ~SimLink();
 };
