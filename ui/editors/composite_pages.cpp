@@ -201,8 +201,7 @@ void CTessel_DlgComposite::SetChanged(bool changed) {
 void CTessel_DlgComposite::OnCommand(int command) {
     switch (command) {
         case kIdOk:
-            Apply();
-            accept();
+            if (Apply() != ApplyResult::NoMacroChosen) accept();
             break;
         case kIdCancel: reject(); break;
         case kIdApply: Apply(); break;
@@ -216,16 +215,24 @@ void CTessel_DlgComposite::OnCommand(int command) {
     }
 }
 
-void CTessel_DlgComposite::Apply() {
+CTessel_DlgComposite::ApplyResult CTessel_DlgComposite::Apply() {
     macroPage_->Steps().EndEdit();
     macroPage_->StopRecording();
+    // The message boxes need the keyboard: the single-key page's grab is let go while they may be shown.
+    keyEvents_->SetListening(false);
+    const bool readable = !services_.ensureConfigurationRead || services_.ensureConfigurationRead();
+    keyEvents_->SetListening(page_ == Page::Key);
+    if (!readable) return ApplyResult::NotWritten;
     const int active = ActiveProfile();
     if (active < 0) {
-        // The message box needs the keyboard: the single-key page's grab is let go while it is shown.
-        keyEvents_->SetListening(false);
-        services_.prompt->ShowMessage(services_.texts->Text("APPLY_PROMPT"));
-        keyEvents_->SetListening(page_ == Page::Key);
-        return;
+        Say("APPLY_PROMPT");
+        return ApplyResult::NotWritten;
+    }
+    // A macro assignment with macros to choose from but none chosen would store macro id 0, which the keyboard
+    // would play as the first macro.
+    if (state_.kind == KindMacro && macroPage_->MacroCount() > 0 && macroPage_->ShownMacro() < 0) {
+        Say("MACRO_NONE_CHOSEN");
+        return ApplyResult::NoMacroChosen;
     }
     keyEvents_->SetListening(page_ == Page::Key);
     NoKeyButtons noButtons;
@@ -248,6 +255,14 @@ void CTessel_DlgComposite::Apply() {
     RefreshKeyButtons(*services_.sets, active, bankB, sink, *services_.texts);
     SetChanged(false);
     sink.SetChangesPending(true);
+    return ApplyResult::Written;
+}
+
+void CTessel_DlgComposite::Say(std::string_view textKey) {
+    // The message box needs the keyboard: the single-key page's grab is let go while it is shown.
+    keyEvents_->SetListening(false);
+    services_.prompt->ShowMessage(services_.texts->Text(textKey));
+    keyEvents_->SetListening(page_ == Page::Key);
 }
 
 }  // namespace tessel

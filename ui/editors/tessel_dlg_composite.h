@@ -65,9 +65,17 @@ public:
     // The exit sequence and the keyboard leaving: the editor closes as Cancel does. It never refuses.
     bool AskToClose();
 
+    // What Apply did.
+    enum class ApplyResult {
+        Written,        // the record and the macro list are in the working configuration
+        NotWritten,     // nothing written, and the user told why (the configuration or active profile is unknown)
+        NoMacroChosen,  // nothing written: the key is to play a macro but none is chosen (the user is told)
+    };
+
     void OnCommand(int command);
-    // Writes the edited record and the macro list into the working configuration (OK does it too).
-    void Apply();
+    // Writes the edited record and the macro list into the working configuration (OK does it too, and then
+    // closes the editor unless no macro was chosen, so that the user can choose one).
+    ApplyResult Apply();
     // The relabel message: every caption and tooltip in the language of the index.
     void OnLanguageMessage(uint32_t tag, int languageIndex);
     // The key editor's own key handling: capture on the single-key page, recording on the macro page.
@@ -118,6 +126,8 @@ private:
     void OnRecordClicked();
     void Capture(uint16_t code);
     void SetChanged(bool changed);
+    // Shows the text of textKey in a message box.
+    void Say(std::string_view textKey);
     void Close();
     int ActiveProfile() const;
 

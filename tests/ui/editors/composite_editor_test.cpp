@@ -249,6 +249,33 @@ TEST_F(CompositeEditorTest, MouseModeClearAndUnknownProfile) {
     EXPECT_EQ(WorkingRecord(kKeyA).kind, KindDefault);
 }
 
+// Nothing is written into a configuration the keyboard could not give (a fallback would later be sent in place
+// of the keyboard's own): Apply asks first, and writes only once the configuration could be read.
+TEST_F(CompositeEditorTest, ApplyWritesNothingIntoAConfigurationThatCouldNotBeRead) {
+    SetWorkingRecord(kKeyA, KindKey, 0x172);
+    bool readable = false;
+    int asked = 0;
+    CompositeEditorServices services = Services();
+    services.ensureConfigurationRead = [&] {
+        ++asked;
+        return readable;
+    };
+    Dlg dialog(std::move(services));
+    ASSERT_EQ(dialog.Prepare(kKeyAButton, kKeyA, false), "");
+    dialog.OnCommand(Dlg::kIdClear);
+
+    dialog.OnCommand(Dlg::kIdApply);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(WorkingRecord(kKeyA).kind, KindKey);
+    EXPECT_TRUE(sink_.pendingCalls.empty());
+
+    readable = true;
+    dialog.OnCommand(Dlg::kIdApply);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(WorkingRecord(kKeyA).kind, KindDefault);
+    EXPECT_EQ(sink_.pendingCalls, std::vector<bool>{true});
+}
+
 TEST_F(CompositeEditorTest, RecordingAPressAndItsReleaseGivesTwoRowsWithTheDelayOnTheFirst) {
     auto dialog = Opened(kG9Button, kG9Record, /*macroOnly=*/true);
     MacroPage& page = dialog->Macros();
@@ -361,6 +388,50 @@ TEST_F(CompositeEditorTest, AKeyOfAMacroDeletedInTheEditorBecomesDefaultOnApply)
     EXPECT_EQ(WorkingRecord(kKeyA).value, 1u);
     ASSERT_EQ(WorkingMacros().size(), 1u);
     EXPECT_EQ(WorkingMacros()[0].macroId, 1);
+}
+
+TEST_F(CompositeEditorTest, AnOrdinaryKeysMacroPageNeedsAChosenOrNamedMacro) {
+    texts_.Set("MACRO_NONE_CHOSEN", "Choose a macro.");
+    SetWorkingMacros({NamedMacro("First", 1), NamedMacro("Second", 2)});
+    SetWorkingRecord(kKeyA, KindKey, kKeyB);
+    auto dialog = Opened(kKeyAButton, kKeyA);
+    dialog->OnCommand(Dlg::kIdPageMacro);
+    MacroPage& page = dialog->Macros();
+    ASSERT_EQ(page.ShownMacro(), -1) << "a key's own value is no macro id";
+
+    // OK with no macro chosen writes nothing (no id 0, which would play the first macro) and says why; the
+    // editor stays open so that one can be chosen.
+    dialog->OnCommand(Dlg::kIdOk);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"Choose a macro."});
+    EXPECT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(WorkingRecord(kKeyA), (KeyRecord{KindKey, 0, kKeyB, 0, 0}));
+    EXPECT_EQ(WorkingMacros().size(), 2u);
+
+    // A name typed while none is shown makes a new macro, which OK then assigns.
+    QTest::keyClicks(page.MacroList().lineEdit(), QStringLiteral("Mine"));
+    ASSERT_EQ(page.MacroCount(), 3);
+    EXPECT_EQ(page.ShownMacro(), 2);
+    EXPECT_EQ(MacroName(page.Macro(2)), u"Mine");
+    EXPECT_EQ(page.MacroList().currentText(), QStringLiteral("Mine"));
+    dialog->OnCommand(Dlg::kIdOk);
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(WorkingRecord(kKeyA).kind, KindMacro);
+    EXPECT_EQ(WorkingRecord(kKeyA).value, 3u);
+    ASSERT_EQ(WorkingMacros().size(), 3u);
+    EXPECT_EQ(MacroName(WorkingMacros()[2]), u"Mine");
+    EXPECT_EQ(prompt_.messages.size(), 1u);
+
+    // With 100 macros a typed name makes none, and says so.
+    std::vector<MacroRecord> full;
+    for (uint16_t id = 1; id <= kMaxMacros; ++id) full.push_back(NamedMacro("M" + std::to_string(id), id));
+    SetWorkingMacros(full);
+    SetWorkingRecord(kKeyA, KindKey, kKeyB);
+    auto again = Opened(kKeyAButton, kKeyA);
+    again->OnCommand(Dlg::kIdPageMacro);
+    prompt_.messages.clear();
+    again->Macros().TypeName(QStringLiteral("One more"));
+    EXPECT_EQ(again->Macros().MacroCount(), kMaxMacros);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"At most 100 macros"});
 }
 
 TEST_F(CompositeEditorTest, CancelForgetsTheEditorsEdits) {
