@@ -17,12 +17,15 @@ int GetActiveProfile(DeviceLink& link, AppContext& app) {
     return profile;
 }
 
-void SetActiveProfile(DeviceLink& link, AppContext& app, int profile) {
-    if (profile < 0 || profile >= kProfileCount) return;
+int SetActiveProfile(DeviceLink& link, AppContext& app, int profile) {
+    if (profile < 0 || profile >= kProfileCount) return kResultBadProfile;
     std::array<uint8_t, kSettingsSize> settings{};
-    if (ReadSettings(link, settings) != kResultDone) return;
+    // The block goes back whole: only a complete read may be written back, never a guess at the other bytes.
+    if (const int read = ReadSettings(link, settings); read != kResultDone) return read;
     settings[kSettingsActiveProfile] = static_cast<uint8_t>(profile);
-    app.activeProfile.store(WriteSettings(link, settings) == kResultDone ? profile : -1);
+    const int written = WriteSettings(link, settings);
+    app.activeProfile.store(written == kResultDone ? profile : -1);
+    return written;
 }
 
 }  // namespace tessel

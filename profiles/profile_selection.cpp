@@ -39,6 +39,13 @@ void SettleUnsavedEdits(ProfileSwitchContext& context, ProfileSwitchWindow& wind
     questionOnScreen.store(false);
 }
 
+// Tells the keyboard; when that fails, asks it which profile it holds now (a failed write leaves the cache
+// unknown, and the reply may have been lost after the keyboard switched). True when it holds index.
+bool SwitchKeyboard(ProfileSwitchContext& context, int index) {
+    if (SetActiveProfile(context.link, context.app, index) == kResultDone) return true;
+    return GetActiveProfile(context.link, context.app) == index;
+}
+
 }  // namespace
 
 int SelectProfile(ProfileSwitchContext& context, ProfileSwitchWindow& window, int index) {
@@ -48,7 +55,14 @@ int SelectProfile(ProfileSwitchContext& context, ProfileSwitchWindow& window, in
         return 0;
     }
     if (window.ChangesPending()) SettleUnsavedEdits(context, window);
-    SetActiveProfile(context.link, context.app, index);
+    // The default item (-1) names no profile: the keyboard is left as it is.
+    if (index >= 0 && !SwitchKeyboard(context, index)) {
+        // The key marks follow the profile the keyboard told, never block 0 by default while it is unknown;
+        // edits thrown away above reloaded the configuration they are drawn from.
+        if (context.app.activeProfile.load() >= 0) ShowProfile(context);
+        context.prompt.ShowMessage(context.texts.Text("PROFILE_SWITCH_FAILED"));
+        return 0;
+    }
     ShowProfile(context);
     return 1;
 }

@@ -40,7 +40,9 @@ struct ProfileSwitchContext {
 // asked ("PROFILE_SELECT_PROMPT", default No): Yes applies them first, No throws them away by reloading the
 // profile cache file (the default image, a fallback, when it does not load). One question at a time: a switch
 // that comes while the question is on screen goes on without asking. Ends with ShowProfile. Returns 1 when
-// switched, 0 when refused.
+// switched, 0 when refused. When telling the keyboard fails, it is asked which profile it holds: the one asked
+// for counts as switched; any other is a refusal, "PROFILE_SWITCH_FAILED" is shown and the key marks stay on
+// the profile the keyboard holds (as they were while it cannot be read), never on another block by default.
 int SelectProfile(ProfileSwitchContext& context, ProfileSwitchWindow& window, int index);
 
 // The key buttons' marks and tooltips from the block of the keyboard's active profile (block 0 while it is

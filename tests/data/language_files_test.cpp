@@ -78,6 +78,7 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
     // Texts used as formats, with the conversions their callers pass; every other text must have none.
     const std::map<std::string, std::vector<std::string>> formats = {{"UNKNOWN_KEY", {"d"}},
                                                                      {"PROFILE_FORMAT_ERROR", {"s"}},
+                                                                     {"PROFILE_LOAD_FILE_PROMPT", {"s"}},
                                                                      {"MACRO_ERR_MAX", {"d"}},
                                                                      {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}}};
     for (const char* file : kLanguageFiles)
