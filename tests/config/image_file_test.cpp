@@ -274,7 +274,8 @@ std::vector<uint8_t> FileWithSharedString(std::size_t characters, std::span<cons
     std::vector<uint8_t> bytes = FileWithString(0, area);
     ConfigImage image;
     std::memcpy(&image, bytes.data(), kImageSize);
-    for (const auto& [index, offset] : records) image.keyTable[static_cast<std::size_t>(index)] = {KindText, 0, offset, 0, 0};
+    for (const auto& [index, offset] : records)
+        image.keyTable[static_cast<std::size_t>(index)] = {KindText, 0, offset, 0, 0};
     std::memcpy(bytes.data(), &image, kImageSize);
     return bytes;
 }
