@@ -25,6 +25,7 @@
 #include "config/image_file.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
+#include "device/presence_queue.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
 #include "profiles/user_colour_files.h"
@@ -56,19 +57,22 @@ constexpr std::chrono::milliseconds kHandOverTimeout{10000};
 }  // namespace
 
 // The device side of the process: the bound library, the reply slot, the dispatcher and the presence
-// logic's context. Library and presence threads hold on to it until the process ends, so it is never freed.
+// logic's context with the queue that runs it. Library and presence threads hold on to it until the process
+// ends, so it is never freed.
 struct DeviceRuntime {
     DeviceRuntime(const RequestLibrary& library, AppContext& app, CTesselDlg& window, UserPrompt& prompt,
                   const TextSource& texts)
         : link(library),
           events(window),
           presence{link, app, events, prompt, texts, defaultMatrix},
-          dispatcher(link, events, [this](int count) { OnDeviceCountChanged(presence, count); }) {}
+          presenceQueue([this](int count) { OnDeviceCountChanged(presence, count); }),
+          dispatcher(link, events, [this](int count) { presenceQueue.Post(count); }) {}
 
     DeviceLink link;
     MainWindowEvents events;
     DefaultMatrixStore defaultMatrix;
     PresenceContext presence;
+    PresenceQueue presenceQueue;
     InputDispatcher dispatcher;
 };
 
@@ -249,9 +253,9 @@ std::string TesselApp::BindDeviceLibrary() {
 void TesselApp::RegisterDeviceReads() { device_->dispatcher.RegisterReads(); }
 
 void TesselApp::StartFirstPresenceThread() {
-    const int count = QueryDeviceCount(device_->link);
-    PresenceContext* presence = &device_->presence;
-    std::thread([presence, count] { OnDeviceCountChanged(*presence, count); }).detach();
+    // The count is read and queued in one step: a change reported meanwhile is queued after it.
+    DeviceLink& link = device_->link;
+    const int count = device_->presenceQueue.PostQueried([&link] { return QueryDeviceCount(link); });
     if (count == 0) context_->presence.store(true);
 }
 

@@ -29,8 +29,8 @@ bool ReadArrivalState(PresenceContext& context) {
 }
 
 int OnDeviceCountChanged(PresenceContext& context, int count) {
-    // Counts are compared here and stored only at the end, so two close notifications with the same new
-    // count may both run the arrival steps; the steps are safe to repeat.
+    // Counts arrive one at a time and in order (PresenceQueue), so the last count stored at the end is the one
+    // this count follows.
     if (count == context.app.lastDeviceCount.load()) return 0;
     if (count != 0) {
         ReadArrivalState(context);

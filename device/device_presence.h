@@ -40,7 +40,8 @@ struct PresenceContext {
 // settings block (a failed read keeps the old capacity). Returns true when both reads succeeded.
 bool ReadArrivalState(PresenceContext& context);
 
-// Runs on a thread of its own for each device-count change and once at start-up.
+// Runs for each device-count change and once at start-up, on the presence queue's thread: one count at a
+// time, in the order they came (presence_queue.h).
 int OnDeviceCountChanged(PresenceContext& context, int count);
 
 }  // namespace tessel

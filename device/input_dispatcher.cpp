@@ -77,9 +77,7 @@ std::array<uint8_t, 2> InputDispatcher::LockStatus() const {
 
 int InputDispatcher::Dispatch(const PortmuxNotification& n) {
     if (n.kind == kKindDeviceList) {
-        if (n.tag == kTagCommand && onDeviceCount_) {
-            std::thread(onDeviceCount_, static_cast<int>(n.value)).detach();
-        }
+        if (n.tag == kTagCommand && onDeviceCount_) onDeviceCount_(static_cast<int>(n.value));
         return 1;
     }
     if (n.kind != kKindReport) return 1;

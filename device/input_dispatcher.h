@@ -25,7 +25,9 @@ inline constexpr uint8_t kGKeyBankBit = 0x01;  // bit 0 of the second lock-statu
 
 class InputDispatcher {
 public:
-    // onDeviceCount runs the presence logic for a new device count; the dispatcher calls it on a fresh thread.
+    // onDeviceCount takes each new device count of the command interface, called on the library's callback
+    // thread in the order the counts come. It must return at once: the program hands the count to its
+    // PresenceQueue, which runs the presence logic one count at a time on a thread of its own.
     InputDispatcher(DeviceLink& link, DeviceEvents& events, std::function<void(int)> onDeviceCount);
     ~InputDispatcher();
     InputDispatcher(const InputDispatcher&) = delete;

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <thread>
+
+#include "device/input_dispatcher.h"
+#include "device/presence_queue.h"
+
 #include "tests/device/recording_events.h"
 #include "tests/support/sim_link.h"
 
@@ -74,6 +80,52 @@ TEST(DevicePresence, FailedMatrixReadPromptsKeepsTheOldMatrixAndStillArrives) {
     EXPECT_EQ(f.matrix.entries[0], 0x33);
     EXPECT_EQ(f.app.macroCapacity.load(), sim::kDefaultMacroCapacityUnits * 128u);
     EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141", "open"));
+}
+
+// The base icon and the last arrival or removal the window was told of.
+std::pair<std::string, std::string> LastPresenceCalls(const std::vector<std::string>& calls) {
+    std::pair<std::string, std::string> last;
+    for (const std::string& call : calls) {
+        if (call.rfind("base icon", 0) == 0) last.first = call;
+        if (call == "refresh" || call == "removed") last.second = call;
+    }
+    return last;
+}
+
+// Device-list changes travel as in the program: the library's callback, the dispatcher, the presence queue.
+// However closely plugs and unplugs follow each other, the program ends every burst in the state of the last
+// count, and the next real change after it is not mistaken for a repeat.
+TEST(DevicePresence, PlugsAndUnplugsAtRandomSpacingEndInTheLastCountsState) {
+    PresenceFixture f;
+    {
+        // Arrival then takes a few milliseconds of exchanges, as with a real keyboard, so changes overlap it.
+        std::lock_guard lock(f.sim.keyboard.Lock());
+        f.sim.keyboard.Faults().latency = std::chrono::microseconds(200);
+    }
+    PresenceQueue queue([&f](int count) { OnDeviceCountChanged(f.context, count); });
+    InputDispatcher dispatcher(*f.sim.link, f.events, [&queue](int count) { queue.Post(count); });
+    dispatcher.RegisterReads();
+    f.app.presence = true;
+    EXPECT_EQ(queue.PostQueried([&f] { return QueryDeviceCount(*f.sim.link); }), 1);
+
+    constexpr int kBursts = 60;
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> toggles(1, 5);
+    std::uniform_int_distribution<int> spacingMicroseconds(0, 1000);
+    bool plugged = true;
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = toggles(random); i > 0; --i) {
+            plugged = !plugged;
+            f.sim.portmux.SetPlugged(plugged);
+            std::this_thread::sleep_for(std::chrono::microseconds(spacingMicroseconds(random)));
+        }
+        f.sim.portmux.Drain();
+        queue.WaitUntilIdle();
+        const auto [icon, event] = LastPresenceCalls(f.events.Calls());
+        EXPECT_EQ(f.app.lastDeviceCount.load(), plugged ? 1 : 0) << "burst " << burst;
+        EXPECT_EQ(icon, plugged ? "base icon 141" : "base icon 128") << "burst " << burst;
+        EXPECT_EQ(event, plugged ? "refresh" : "removed") << "burst " << burst;
+    }
 }
 
 }  // namespace
