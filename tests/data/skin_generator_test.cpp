@@ -83,5 +83,20 @@ TEST_F(SkinGeneratorTest, RefusesALayoutWithoutWindowSize) {
     EXPECT_NE(Generate("out"), 0);
 }
 
+// The window hides a link button whose address is not installed, so only the buttons' faces draw the link icons:
+// the background leaves them out.
+TEST_F(SkinGeneratorTest, TheBackgroundLeavesTheLinkIconsToTheirButtons) {
+    ASSERT_EQ(Generate("out"), 0);
+    const QImage back = Picture("out", "main_back.jpg"), normal = Picture("out", "main_normal.jpg");
+    ASSERT_FALSE(back.isNull());
+    ASSERT_FALSE(normal.isNull());
+    // Each icon's place against an empty stretch of the same bar.
+    const QRect empty(300, 384, 28, 28);
+    for (const QRect icon : {QRect(24, 384, 28, 28), QRect(58, 384, 28, 28), QRect(92, 384, 28, 28)}) {
+        EXPECT_LT(MeanDifference(back.copy(icon), back.copy(empty), QRect(0, 0, 28, 28)), 2.0) << icon.x();
+        EXPECT_GT(MeanDifference(normal.copy(icon), normal.copy(empty), QRect(0, 0, 28, 28)), 5.0) << icon.x();
+    }
+}
+
 }  // namespace
 }  // namespace tessel::datatest

@@ -26,6 +26,12 @@ const std::set<std::string>& OutsidePanel() {
     return keys;
 }
 
+// The link buttons at the window's foot: the window hides a button whose address is not installed, so the
+// background picture leaves their icons out and only the buttons' faces draw them.
+bool IsLinkIcon(const std::string& key) {
+    return key == "CONTROL_Network" || key == "CONTROL_Facebook" || key == "CONTROL_twitter";
+}
+
 bool InPanel(const std::string& key) {
     return (StartsWith(key, "CONTROL_") || StartsWith(key, "COLOR_")) && !OutsidePanel().count(key);
 }
@@ -45,8 +51,9 @@ bool IsMarkable(const std::string& key) {
 
 class MainWindowPainter : public WindowPainter {
 public:
-    MainWindowPainter(const WindowLayout& layout, QString version, SwitchMark mark = SwitchMark::None)
-        : layout_(layout), version_(std::move(version)), mark_(mark) {
+    MainWindowPainter(const WindowLayout& layout, QString version, SwitchMark mark = SwitchMark::None,
+                      bool linkIcons = true)
+        : layout_(layout), version_(std::move(version)), mark_(mark), linkIcons_(linkIcons) {
         for (const LayoutControl& c : layout.controls) {
             if (InPanel(c.key)) panel_ |= c.rect;
             if (OnKeyboard(c.key)) plate_ |= c.rect;
@@ -87,6 +94,7 @@ public:
     void PaintControl(QPainter& p, const LayoutControl& c, Face face) const override {
         const std::string& k = c.key;
         const QRectF r(c.rect);
+        if (!linkIcons_ && IsLinkIcon(k)) return;
         KeyLook look;
         if (LookUpKey(k, look)) {
             const bool isKey = StartsWith(k, "KEY_0") || k == "KEY_FN";
@@ -112,8 +120,9 @@ public:
         } else if (k == "VORELL_LINK") {
             DrawWordmark(p, r.adjusted(2, 2, -2, -2), face == Face::Checked ? Face::Normal : face);
         } else if (k == "VORELL_VER") {
+            // A button (it opens the About box): brighter under the pointer.
             p.setFont(style::UiFont(10));
-            p.setPen(style::kLegendDim.darker(130));
+            p.setPen(face == Face::Hover || face == Face::Pressed ? style::kHover : style::kLegendDim.darker(130));
             p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, version_);
         } else if (StartsWith(k, "FUNC_REPORT")) {
             static const char* rates[4] = {"1000", "500", "250", "125"};
@@ -158,6 +167,7 @@ private:
     const WindowLayout& layout_;
     QString version_;
     SwitchMark mark_;
+    bool linkIcons_;
     QRect panel_;
     QRect plate_;
 };
@@ -224,7 +234,8 @@ bool WriteMainWindowPictures(const WindowLayout& layout, const QString& outDir, 
         }
     }
     const MainWindowPainter painter(layout, version);
-    bool ok = SavePicture(RenderWindow(layout, painter, Face::Normal), outDir + "/" + layout.background);
+    const MainWindowPainter backdrop(layout, version, SwitchMark::None, /*linkIcons=*/false);
+    bool ok = SavePicture(RenderWindow(layout, backdrop, Face::Normal), outDir + "/" + layout.background);
     ok &= SavePicture(RenderMask(layout.size), outDir + "/" + layout.mask);
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Normal), outDir + "/main_normal.jpg");
     ok &= SavePicture(RenderStatePicture(layout, painter, Face::Hover), outDir + "/main_over.jpg");
