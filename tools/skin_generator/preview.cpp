@@ -121,6 +121,8 @@ bool MainWindow(const WindowLayout& layout, const QString& skinDir, const QStrin
     for (const char* key : {"FUNC_PROFILE1", "FUNC_REPORT1", "KEY_011", "KEY_01E", "KEY_01F", "KEY_020", "FUNC_G1"})
         c.Face(key, "main_disable.jpg");
     c.Face("CONTROL2_APPLY", "main_normal.jpg");
+    // The link buttons draw their icons (the background leaves them out); the installation has all three addresses.
+    for (const char* key : {"CONTROL_Network", "CONTROL_Facebook", "CONTROL_twitter"}) c.Face(key, "main_normal.jpg");
     c.ButtonText("FUNC_PROFILES", c.Text("DEFAULT_PROFILE_NAME"));
     c.ButtonText("FUNC_PROFILE1", c.Text("PROFILE_1"), true);
     c.ButtonText("FUNC_PROFILE2", c.Text("PROFILE_2"));
