@@ -62,15 +62,20 @@ void CTrayIcon::Delete() {
 }
 
 void CTrayIcon::SetTrayState(int kind, int icon) {
-    const std::optional<int> show = state_.Request(kind, icon);
-    if (!show) return;
-    const int resource = *show;
+    if (!state_.Request(kind, icon)) return;
+    // The window thread shows the recorded icon as it stands when the change reaches it, not the icon of this
+    // request: changes from several threads then always leave the icon of the latest state, whatever order
+    // their calls arrive in.
     if (QThread::currentThread() == thread()) {
-        SetIcon(resource);
+        ShowRecordedIcon();
     } else {
-        QMetaObject::invokeMethod(
-            this, [this, resource] { SetIcon(resource); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CTrayIcon::ShowRecordedIcon, Qt::QueuedConnection);
     }
+}
+
+void CTrayIcon::ShowRecordedIcon() {
+    const int recorded = state_.Shown();
+    if (recorded != iconResource_) SetIcon(recorded);
 }
 
 void CTrayIcon::SetMenuItems(std::vector<MenuItem> items) {

@@ -75,6 +75,8 @@ public:
 
 private:
     void RunCommand(int command);
+    // Brings the icon to the state's recorded icon; window thread only.
+    void ShowRecordedIcon();
 
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::unique_ptr<QMenu> menu_;

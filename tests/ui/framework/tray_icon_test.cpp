@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
@@ -97,6 +98,17 @@ TEST_F(TrayIconTest, TrayStateFromAnotherThreadReachesTheIconOnTheWindowThread) 
     EXPECT_TRUE(test::WaitUntil([&] { return icon_.IconResource() == kIconTransfer; }));
     icon_.SetTrayState(0, 0);
     EXPECT_EQ(icon_.IconResource(), kIconNoKeyboard);
+}
+
+// A helper thread's change still waits in the window thread's queue when the window thread makes a newer one:
+// the icon ends on the newer state, not on the change that happened to be delivered last.
+TEST_F(TrayIconTest, TheIconEndsOnTheLatestStateWhicheverChangeIsDeliveredLast) {
+    icon_.SetTrayState(0, kIconKeyboardPresent);
+    std::thread([this] { icon_.SetTrayState(1, 0); }).join();
+    icon_.SetTrayState(0, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(icon_.ShownIcon(), kIconKeyboardPresent);
+    EXPECT_EQ(icon_.IconResource(), kIconKeyboardPresent);
 }
 
 }  // namespace
