@@ -157,7 +157,6 @@ std::optional<Colour> LightingModel::PaintKey(DeviceLink& link, const UserColour
 std::vector<int> LightingModel::RecolourBaseKeys(DeviceLink& link, const UserColourFiles& files, Colour colour) {
     if (colour == userModes_.tools.baseColour) return {};
     userModes_.tools.baseColour = colour;
-    WriteModeTools(files, uiProfile_, userModes_.mode, userModes_.tools);
     const auto row = static_cast<std::size_t>(uiProfile_);
     std::vector<int> recoloured;
     std::vector<LedColour> entries;
@@ -168,8 +167,8 @@ std::vector<int> LightingModel::RecolourBaseKeys(DeviceLink& link, const UserCol
         entries.push_back({led, colour, 1});
         recoloured.push_back(id);
     }
-    // The whole mode in one rewrite of the file: a rewrite per key kept the window waiting.
-    WriteKeyColours(files, uiProfile_, userModes_.mode, entries);
+    // The new base colour and its keys in one rewrite of the file: a rewrite per key kept the window waiting.
+    WriteModeToolsAndKeyColours(files, uiProfile_, userModes_.mode, userModes_.tools, entries);
     SendKeyColours(link);
     return recoloured;
 }

@@ -83,15 +83,29 @@ ModeTools ReadModeTools(const UserColourFiles& files, int profile, int mode) {
     return tools;
 }
 
+namespace {
+
+std::vector<IniEntry> ToolEntries(const ModeTools& tools) {
+    return {{std::string(names::kToolKey), std::to_string(tools.tool)},
+            {std::string(names::kBaseColourKey), FormatColourValue(tools.baseColour)},
+            {std::string(names::kUserColourKey), FormatColourValue(tools.userColour)}};
+}
+
+std::vector<IniEntry> KeyColourEntries(const std::vector<LedColour>& entries) {
+    std::vector<IniEntry> lines;
+    lines.reserve(entries.size());
+    for (const LedColour& entry : entries)
+        lines.push_back({std::to_string(entry.led), FormatKeyColourValue(entry.colour, entry.flag)});
+    return lines;
+}
+
+}  // namespace
+
 bool WriteModeTools(const UserColourFiles& files, int profile, int mode, const ModeTools& tools) {
     if (!IsProfile(profile) || !IsMode(mode)) {
         return false;
     }
-    const std::string path = LightModePath(files, profile);
-    const std::string section = ModeSection(mode);
-    return WriteIniString(path, section, names::kToolKey, std::to_string(tools.tool)) &&
-           WriteIniString(path, section, names::kBaseColourKey, FormatColourValue(tools.baseColour)) &&
-           WriteIniString(path, section, names::kUserColourKey, FormatColourValue(tools.userColour));
+    return WriteIniStrings(LightModePath(files, profile), ModeSection(mode), ToolEntries(tools));
 }
 
 KeyColour ReadKeyColour(const UserColourFiles& files, int profile, int mode, int led) {
@@ -128,10 +142,17 @@ bool WriteKeyColours(const UserColourFiles& files, int profile, int mode, const 
     if (!IsProfile(profile) || !IsMode(mode)) {
         return false;
     }
-    std::vector<IniEntry> lines;
-    lines.reserve(entries.size());
-    for (const LedColour& entry : entries)
-        lines.push_back({std::to_string(entry.led), FormatKeyColourValue(entry.colour, entry.flag)});
+    return WriteIniStrings(LightModePath(files, profile), ModeSection(mode), KeyColourEntries(entries));
+}
+
+bool WriteModeToolsAndKeyColours(const UserColourFiles& files, int profile, int mode, const ModeTools& tools,
+                                 const std::vector<LedColour>& entries) {
+    if (!IsProfile(profile) || !IsMode(mode)) {
+        return false;
+    }
+    std::vector<IniEntry> lines = ToolEntries(tools);
+    std::vector<IniEntry> keys = KeyColourEntries(entries);
+    lines.insert(lines.end(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
     return WriteIniStrings(LightModePath(files, profile), ModeSection(mode), lines);
 }
 

@@ -55,5 +55,8 @@ struct LedColour {
 std::vector<KeyColour> ReadKeyColours(const UserColourFiles& files, int profile, int mode, const std::vector<int>& leds);
 // WriteKeyColour of every entry in one rewrite of the file; true for an empty list.
 bool WriteKeyColours(const UserColourFiles& files, int profile, int mode, const std::vector<LedColour>& entries);
+// WriteModeTools and WriteKeyColours of the same mode in one rewrite of the file.
+bool WriteModeToolsAndKeyColours(const UserColourFiles& files, int profile, int mode, const ModeTools& tools,
+                                 const std::vector<LedColour>& entries);
 
 }  // namespace tessel

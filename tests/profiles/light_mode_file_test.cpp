@@ -96,7 +96,12 @@ TEST_F(UserColourFilesTest, KeyColoursOfAModeAreReadAndWrittenTogether) {
     EXPECT_EQ(ReadKeyColour(files, 2, 1, 7), (KeyColour{0x000001u, 0}));
     EXPECT_EQ(ReadKeyColour(files, 2, 1, 61), (KeyColour{MakeColourRef(0, 255, 0), 1}));  // the rest is kept
     EXPECT_EQ(ReadModeTools(files, 2, 1).tool, 1);
+    const ModeTools tools{0, MakeColourRef(1, 2, 3), MakeColourRef(4, 5, 6)};
+    ASSERT_TRUE(WriteModeToolsAndKeyColours(files, 2, 1, tools, {{61, MakeColourRef(1, 2, 3), 1}}));
+    EXPECT_EQ(ReadModeTools(files, 2, 1), tools);
+    EXPECT_EQ(ReadKeyColour(files, 2, 1, 61), (KeyColour{MakeColourRef(1, 2, 3), 1}));
     EXPECT_FALSE(WriteKeyColours(files, 3, 1, {{105, 0, 0}}));
+    EXPECT_FALSE(WriteModeToolsAndKeyColours(files, 2, 4, tools, {}));
     EXPECT_EQ(ReadKeyColours(files, 2, 4, {105}), std::vector<KeyColour>{KeyColour{}});
 }
 
