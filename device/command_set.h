@@ -27,6 +27,10 @@ enum class CommandCode : uint8_t {
     EnterBootMode = 0xEE,
 };
 
+// An update sequence: from a BeginUpdate that succeeds to its EndUpdate the calling thread keeps the link, and
+// every other thread's device call waits for the EndUpdate (report_transport.h). So the thread must not wait
+// for another thread that may talk to the keyboard in between. A failed BeginUpdate keeps nothing; EndUpdate
+// gives the link back whatever its result.
 int BeginUpdate(DeviceLink& link);
 int EndUpdate(DeviceLink& link);
 int TestCommand(DeviceLink& link);
