@@ -231,6 +231,7 @@ CompositeEditorServices TesselApp::KeyEditorServices() {
     services.settings = settings_.get();
     services.keySink = &window_->Keys();
     services.activeProfile = [this] { return GetActiveProfile(device_->link, *context_); };
+    services.ensureConfigurationRead = [this] { return window_->EnsureConfigurationRead(); };
     services.gKeyBankIsB = [this] { return device_->dispatcher.GKeyBankIsB(); };
     services.lookup = [programDir = paths_.programDir](std::string_view key, int index) {
         return LoadLangText(programDir, key, index);

@@ -1,5 +1,9 @@
 #include "ui/main/keyboard_sync.h"
 
+#include <algorithm>
+
+#include "config/key_tooltips.h"
+#include "profiles/profile_cache.h"
 #include "profiles/profile_loading.h"
 
 namespace tessel {
@@ -25,8 +29,34 @@ void KeyboardSync::Attach() {
         uiProfile_ = active;
     }
     RefreshGKeys();
-    window_.lighting.ReadLightingStateOnAttach(*connection_.link, uiProfile_);
+    window_.lighting.ReadLightingStateOnArrival(*connection_.link, uiProfile_);
     window_.lighting.RefreshLightingPanel();
+}
+
+bool KeyboardSync::ReadConfigurationAgain() {
+    if (!connection_.Complete() || busy_) return false;
+    EnsureUserDataFolder(connection_.userFiles);  // the cache file the keyboard is read into lives there
+    ConfigurationReadContext read{*connection_.sets,  *connection_.link,
+                                  *connection_.app,   *connection_.defaultMatrix,
+                                  *connection_.texts, GetProfileCachePath(connection_.userFiles.folder, 0)};
+    if (!tessel::ReadConfigurationAgain(read)) return false;
+    ShowReadConfiguration();
+    return true;
+}
+
+void KeyboardSync::ShowReadConfiguration() {
+    if (!connection_.Complete()) return;
+    const int active = connection_.app->activeProfile.load();
+    {
+        ConfigLock lock(connection_.sets->WorkingConfigLock);
+        RefreshKeyButtons(*connection_.sets, std::max(active, 0), GKeyBankIsB(), window_.keys, *connection_.texts);
+    }
+    window_.keys.SetChangesPending(false);
+    if (active >= 0 && active < kProfileCount) {
+        window_.profiles.MarkProfile(active);
+        uiProfile_ = active;
+    }
+    RefreshGKeys();
 }
 
 void KeyboardSync::OnDetached() {

@@ -32,6 +32,13 @@ public:
     void OnAttached();
     // The keyboard left: close the editors.
     void OnDetached();
+    // A working configuration that is a fallback, read from the keyboard again: on success it is shown as on
+    // arrival (key marks, the active profile's button, nothing pending), the lighting aside. False, with nothing
+    // changed, when the keyboard still cannot be read or an Apply holds the configuration.
+    bool ReadConfigurationAgain();
+    // The configuration the keyboard gave shown: key marks and G keys of the active profile, its button marked,
+    // nothing pending.
+    void ShowReadConfiguration();
     // The keyboard changed its lighting itself (timer 1051).
     // A profile button: profile (0..2) becomes the shown one; its lighting and its colour modes are read and
     // shown.

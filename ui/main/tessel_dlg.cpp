@@ -68,6 +68,10 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     linkButton_ = make(command_id::kWebLink);
     applyButton_ = make(kApplyButton);
     applyButton_->setEnabled(false);
+    siteButton_ = make(command_id::kMakerSite);
+    social1Button_ = make(command_id::kSocial1);
+    social2Button_ = make(command_id::kSocial2);
+    versionButton_ = make(command_id::kVersion);
 
     keyboardMap_ = std::make_unique<KeyboardMap>(*this, [this](bool pending) { SetChangesPending(pending); });
     connect(keyboardMap_.get(), &KeyboardMap::KeyClicked, this, &CTesselDlg::OnKeyButton);
@@ -95,6 +99,8 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     progress_ = std::make_unique<QLabel>(this);
     apply_ = std::make_unique<ApplyController>(*this, *progress_, services_.paths.skinDir.string(), *services_.prompt);
     connect(apply_.get(), &ApplyController::Finished, this, &CTesselDlg::OnApplyFinished);
+    notice_ = std::make_unique<ConfigurationNotice>(*this);
+    connect(notice_.get(), &ConfigurationNotice::ReadAgain, this, [this] { EnsureConfigurationRead(); });
     lightingRereadTimer_.setSingleShot(true);
     lightingRereadTimer_.setInterval(0);
     connect(&lightingRereadTimer_, &QTimer::timeout, this, [this] { sync_->OnLightingChanged(); });
@@ -142,7 +148,10 @@ intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, int
         case PrivateMessage::Kill: ExitSequence(); break;
         case PrivateMessage::KeyboardRemoved: sync_->OnDetached(); break;
         case PrivateMessage::Lang: OnLanguage(static_cast<int>(secondParam)); break;
-        case PrivateMessage::Prof: sync_->OnAttached(); break;
+        case PrivateMessage::Prof:
+            sync_->OnAttached();
+            ShowConfigurationSource();
+            break;
         case PrivateMessage::Led: sync_->OnGKeyBankChanged(); break;
         case PrivateMessage::SliderMoved:
             lighting_->OnSliderMessage(static_cast<int>(firstParam), static_cast<int>(secondParam));
@@ -177,6 +186,7 @@ void CTesselDlg::OnLanguage(int languageIndex) {
     okButton_->setText(LangText("PROFILE_OK", languageIndex));
     cancelButton_->setText(LangText("PROFILE_CANCLE", languageIndex));
     applyButton_->setText(LangText("PROFILE_APPLY", languageIndex));
+    notice_->Relabel(LangText("MAIN_CONFIG_NOT_READ", languageIndex), LangText("MAIN_READ_AGAIN", languageIndex));
     const char* profileKeys[] = {"PROFILE_1", "PROFILE_2", "PROFILE_3"};
     for (std::size_t i = 0; i < ProfileBar::kProfileButtons.size(); ++i)
         profileBar_->Button(ProfileBar::kProfileButtons[i])->setText(LangText(profileKeys[i], languageIndex));
@@ -195,7 +205,7 @@ void CTesselDlg::OnLanguage(int languageIndex) {
 
 void CTesselDlg::OnKeyboardRemoved() {
     // Refusals are ignored here: the keyboard is gone. The focus leaves the closed dialogs for Apply.
-    AskSubDialogsToClose();
+    AskSubDialogsToClose(false);
     applyButton_->setFocus();
 }
 
@@ -208,6 +218,8 @@ void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
 
 void CTesselDlg::OnKeyButton(int controlId) {
     if (lighting_->IsOpen()) return lighting_->PaintKey(controlId);
+    // Nothing is edited in a fallback: the keyboard is read again first.
+    if (!EnsureConfigurationRead()) return;
     const KeyboardConnection& c = sync_->Connection();
     if (switchMode_->OnKeyClick(controlId, c.sets, c.app != nullptr ? c.app->activeProfile.load() : -1)) return;
     if (controlId == kFnControlId) return;
@@ -244,6 +256,7 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kCancel: reject(); break;
         case command_id::kTrayOpen: OpenWindow(); break;
         case command_id::kTrayAbout:
+        case command_id::kVersion:
         case command_id::kAboutSystemMenu: ShowAboutBox(); break;
         case command_id::kClose:
         case command_id::kTrayExit:
@@ -254,7 +267,10 @@ void CTesselDlg::OnCommand(int command) {
         case command_id::kMakerSite: OpenAddress(ReadWebLinks(services_.paths.programDir).site); break;
         case command_id::kSocial1: OpenAddress(ReadWebLinks(services_.paths.programDir).social1); break;
         case command_id::kSocial2: OpenAddress(ReadWebLinks(services_.paths.programDir).social2); break;
-        case command_id::kTextRefresh: RefreshTexts(); break;
+        case command_id::kTextRefresh:
+            sync_->OnLightingChanged();  // the lighting state and the effect list, named again, from the keyboard
+            RefreshTexts();
+            break;
         case command_id::kSwitch: ToggleSwitchMode(); break;
         default: OnNumberedCommand(command); break;
     }
@@ -269,7 +285,7 @@ void CTesselDlg::OnNumberedCommand(int command) {
     } else if (const auto r = std::find(rates.begin(), rates.end(), command); r != rates.end()) {
         OnReportRate(static_cast<int>(r - rates.begin()));
     } else if (command >= ProfileBar::kDefaultProfileCommand && command <= kLastProfileMenuCommand) {
-        SelectProfile(command - ProfileBar::kFirstProfileCommand);
+        OnProfileMenuItem(command - ProfileBar::kFirstProfileCommand);
     }
 }
 
@@ -277,7 +293,9 @@ void CTesselDlg::ApplyChanges(bool hideAfter) {
     if (apply_->Busy()) return;
     const KeyboardConnection& c = sync_->Connection();
     std::function<bool()> work;
-    if (changesPending_ && c.Complete()) {
+    // A fallback is never sent: the work reads the keyboard again in its place, pending edits or not.
+    readingFallback_ = c.Complete() && c.sets->WorkingSource.load() == ConfigurationSource::Fallback;
+    if ((changesPending_ || readingFallback_) && c.Complete()) {
         ApplyContext context{*c.sets,
                              *c.link,
                              *c.app,
@@ -303,7 +321,12 @@ void CTesselDlg::OnApplyFinished(bool succeeded) {
         SetChangesPending(false);
     }
     sendingChanges_ = false;
+    const KeyboardConnection& c = sync_->Connection();
+    if (readingFallback_ && c.Complete() && c.sets->WorkingSource.load() != ConfigurationSource::Fallback)
+        sync_->ShowReadConfiguration();
+    readingFallback_ = false;
     sync_->SetBusy(false);
+    ShowConfigurationSource();
     if (hideAfterApply_) hide();
     hideAfterApply_ = false;
 }
@@ -312,6 +335,8 @@ void CTesselDlg::RestoreDefaults() {
     const KeyboardConnection& c = sync_->Connection();
     if (apply_->Busy() || !c.Complete()) return;
     if (!services_.prompt->AskYesNo(Text("MAIN_PROMPT_DEFAULT"), false)) return;
+    // Only the active profile's keys are reset: the rest must be the keyboard's before anything is sent.
+    if (!EnsureConfigurationRead()) return;
     ResetProfileKeys(*c.sets, c.app->activeProfile.load(), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
     lighting_->ResetLighting();  // with the lighting panel open, the shown profile's lighting too
     ApplyChanges();
@@ -425,10 +450,11 @@ void CTesselDlg::keyPressEvent(QKeyEvent* event) {
 void CTesselDlg::accept() { hide(); }
 void CTesselDlg::reject() { hide(); }
 
-bool CTesselDlg::AskSubDialogsToClose() {
+bool CTesselDlg::AskSubDialogsToClose(bool stopAtRefusal) {
     // The About box can always close; the profile manager and the key editor are asked.
     if (aboutBox_) aboutBox_->close();
     const bool managerClosed = profileDlg_ == nullptr || profileDlg_->AskToClose();
+    if (!managerClosed && stopAtRefusal) return false;
     const bool editorClosed = !services_.closeKeyEditor || services_.closeKeyEditor();
     return managerClosed && editorClosed;
 }
@@ -437,7 +463,7 @@ bool CTesselDlg::ExitSequence() {
     hide();
     // The configuration is freed after the window: a running Apply finishes first.
     apply_->WaitUntilIdle();
-    if (!AskSubDialogsToClose()) return false;
+    if (!AskSubDialogsToClose(true)) return false;
     if (services_.releaseInstanceResources) services_.releaseInstanceResources();
     trayIcon_.Delete();
     SetChangesPending(false);
@@ -512,16 +538,36 @@ void CTesselDlg::PlaceShellControls() {
     PlaceImageButton(*closeButton_, file, kButtonSection, "CONTROL_CLOSE", faces);
     PlaceImageButton(*menuButton_, file, kButtonSection, "CONTROL_MENU", faces);
     PlaceImageButton(*linkButton_, file, kButtonSection, "VORELL_LINK", faces);
+    PlaceFooterButtons(faces);
     keyboardMap_->Place(
         file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
     profileBar_->Place(file, faces);
     PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
+    notice_->Place(file);
     lighting_->Place(file);
     keyboardMap_->ApplyFlipView(FlipValue());
     repaintChains_->Install(file, &stateImages_[kArrow]);
     const bool applyEnabled = changesPending_;
     PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());
+}
+
+void CTesselDlg::PlaceFooterButtons(const FaceSet& faces) {
+    const std::string& file = LayoutFile();
+    const WebLinks links = ReadWebLinks(services_.paths.programDir);
+    const struct {
+        CPngButton& button;
+        const char* key;
+        const std::string& address;
+    } linkButtons[] = {{*siteButton_, "CONTROL_Network", links.site},
+                       {*social1Button_, "CONTROL_Facebook", links.social1},
+                       {*social2Button_, "CONTROL_twitter", links.social2}};
+    for (const auto& link : linkButtons) {
+        PlaceImageButton(link.button, file, kButtonSection, link.key, faces);
+        // The background leaves these icons out: a hidden button leaves no icon that does nothing.
+        link.button.setVisible(!link.address.empty());
+    }
+    PlaceImageButton(*versionButton_, file, kButtonSection, "VORELL_VER", faces);
 }
 
 void CTesselDlg::ApplyWindowStyle() {
@@ -538,6 +584,10 @@ CPngButton& CTesselDlg::Button(int controlId) {
         case command_id::kClose: return *closeButton_;
         case command_id::kMenuButton: return *menuButton_;
         case command_id::kWebLink: return *linkButton_;
+        case command_id::kMakerSite: return *siteButton_;
+        case command_id::kSocial1: return *social1Button_;
+        case command_id::kSocial2: return *social2Button_;
+        case command_id::kVersion: return *versionButton_;
         default: return *applyButton_;
     }
 }

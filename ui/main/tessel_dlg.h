@@ -23,6 +23,7 @@
 #include "ui/framework/png_button.h"
 #include "ui/framework/tray_icon.h"
 #include "ui/main/apply_controller.h"
+#include "ui/main/configuration_notice.h"
 #include "ui/main/keyboard_connection.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/keyboard_sync.h"
@@ -88,6 +89,7 @@ constexpr int kSwitch = 1144;       // hidden: switch mode of the key buttons
 constexpr int kMakerSite = 1219;
 constexpr int kSocial1 = 1220;
 constexpr int kSocial2 = 1221;
+constexpr int kVersion = 1134;  // the version text at the window's foot: opens the About box
 constexpr int kTrayOpen = 32771;
 constexpr int kTrayAbout = 32773;
 constexpr int kTrayExit = 32774;
@@ -154,6 +156,11 @@ public:
     // Default: after the user's Yes, the active profile's keys go back to their default functions and are
     // applied.
     void RestoreDefaults();
+    // Before the configuration is edited: true when it may be, i.e. it is not a fallback, or the keyboard has just
+    // been read again in its place. Otherwise the user is told ("MAIN_CONFIG_NOT_READ_PROMPT") and it is false.
+    bool EnsureConfigurationRead();
+    // Says whether the working configuration is a fallback, and offers to read the keyboard again.
+    ConfigurationNotice& Notice() { return *notice_; }
     ApplyController& Apply() { return *apply_; }
     // A report-rate button: rate 0..3 for the shown profile, marked at once.
     void OnReportRate(int rate);
@@ -161,6 +168,10 @@ public:
     void OnProfileButton(int profile);
     // Switches the keyboard's active profile (the profile menu, the profile buttons). 1 when switched.
     int SelectProfile(int index);
+    // An item of the profile menu by row: the default item (-1) selects as SelectProfile does, the three
+    // on-board profiles (0..2) as their profile buttons do; a stored profile file (row 3 on) is loaded and sent
+    // as a restore of that file, after the user's Yes ("PROFILE_LOAD_FILE_PROMPT").
+    void OnProfileMenuItem(int row);
     // Refills the profile menu and the profile-name button from the active profile.
     void RebuildProfileMenu();
     // Flip1, Flip2: the stored flip view inverted and applied.
@@ -173,6 +184,10 @@ public:
     void ShowProfileManager();
     CTessel_DlgProfile* ProfileManager() const { return profileDlg_.get(); }
     void RestoreFromChosenFile();
+    // Restores the configuration file (a backup, or a stored profile) through Apply's worker.
+    void RestoreConfigurationFile(const std::string& path);
+    // A stored profile file's row of the profile menu.
+    void LoadStoredProfile(int row);
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
     KeyboardMap& Keys() { return *keyboardMap_; }
@@ -182,8 +197,8 @@ public:
     KeyboardSync& Sync() { return *sync_; }
     LightingPanel& Lighting() { return *lighting_; }
     CAboutDlg* AboutBox() const { return aboutBox_; }
-    // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link);
-    // any other id gives the Apply button.
+    // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link, the
+    // three link buttons and the version text); any other id gives the Apply button.
     CPngButton& Button(int controlId);
     const QImage& StateImage(int index) const { return stateImages_[index]; }
     std::string Text(std::string_view key) const;
@@ -211,9 +226,16 @@ private:
     void ShowAboutBox();
     void OpenSkinLink();
     void OpenAddress(const std::string& address);
+    // Places the buttons at the window's foot; a link button whose address is empty is not shown.
+    void PlaceFooterButtons(const FaceSet& faces);
     void OnKeyboardRemoved();
     void RedrawKeyMarks();
     void OnApplyFinished(bool succeeded);
+    // The notice follows the working configuration's source.
+    void ShowConfigurationSource();
+    // Before the profile manager's Apply reloads the configuration: pending edits are applied or, on the user's
+    // word, left to be thrown away. False when applying them failed (they stay, and nothing is reloaded).
+    bool SettlePendingEdits();
     void OnNumberedCommand(int command);
     void ToggleSwitchMode();
     void ShowButtonMenu();
@@ -223,7 +245,9 @@ private:
     // The backup's file dialog and save: what the update dialog's backup button does.
     BackupOutcome BackupWithOutcome();
     void RefreshTexts();
-    bool AskSubDialogsToClose();
+    // Asks the About box, the profile manager and the key editor to close, in that order; true when all did.
+    // stopAtRefusal: the first that refuses ends the round, and the ones after it stay as they are.
+    bool AskSubDialogsToClose(bool stopAtRefusal);
     QString LangText(std::string_view key, int languageIndex) const;
 
     MainWindowServices services_;
@@ -237,6 +261,8 @@ private:
     QSize stateImageClientSize_;
     std::unique_ptr<CPngButton> okButton_, cancelButton_, helpButton_, minimizeButton_, closeButton_, menuButton_,
         linkButton_, applyButton_;
+    // The foot of the window: the web-site and the two social-network buttons, the version text.
+    std::unique_ptr<CPngButton> siteButton_, social1Button_, social2Button_, versionButton_;
     std::unique_ptr<KeyboardMap> keyboardMap_;
     std::unique_ptr<RepaintChains> repaintChains_;
     std::unique_ptr<SwitchMode> switchMode_;
@@ -246,8 +272,10 @@ private:
     QTimer lightingRereadTimer_;        // timer 1051: one shot, 0 ms
     std::unique_ptr<QLabel> progress_;  // control 1177: Apply's progress picture
     std::unique_ptr<ApplyController> apply_;
+    std::unique_ptr<ConfigurationNotice> notice_;
     std::unique_ptr<CTessel_DlgProfile> profileDlg_;  // made on first use, kept for the window's life
     bool sendingChanges_ = false;                     // the running Apply sends pending edits
+    bool readingFallback_ = false;                    // the running Apply reads a fallback again instead
     std::function<void(bool)> afterApply_;            // what the window does when the running work has finished
     bool hideAfterApply_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "base/settings_names.h"
 #include "config/active_profile.h"
+#include "config/text_format.h"
 #include "device/lighting_record.h"
 #include "profiles/apply_changes.h"
 #include "profiles/backup_restore.h"
@@ -58,7 +59,11 @@ void CTesselDlg::OnProfileButton(int profile) {
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || apply_->Busy()) return;
     if (c.app->activeProfile.load() == profile) return;
-    if (SelectProfile(profile) == 0) return;
+    if (SelectProfile(profile) == 0) {
+        // The buttons stay on the profile the keyboard holds (as they are while it cannot be told).
+        profileBar_->MarkProfile(c.app->activeProfile.load());
+        return;
+    }
     profileBar_->MarkProfile(profile);
     switchMode_->TurnOff();
 }
@@ -68,10 +73,39 @@ int CTesselDlg::SelectProfile(int index) {
     ProfileSwitchContext context = SwitchContext();
     SwitchingWindow window(*this, services_.keyEditorOpen);
     const int switched = tessel::SelectProfile(context, window, index);
+    ShowConfigurationSource();  // edits thrown away without a cache file leave a fallback
     if (switched == 0) return 0;
     if (profileDlg_ != nullptr) profileDlg_->OnProfileSelected(index);
     RebuildProfileMenu();
     return switched;
+}
+
+void CTesselDlg::OnProfileMenuItem(int row) {
+    if (row < 0) {
+        SelectProfile(row);
+    } else if (row < kOnBoardProfileCount) {
+        OnProfileButton(row);
+    } else {
+        LoadStoredProfile(row);
+    }
+}
+
+// A row past the on-board profiles names a configuration file the user keeps: choosing it loads that file, as
+// a restore of it would, once the user has agreed to replace what the keyboard holds.
+void CTesselDlg::LoadStoredProfile(int row) {
+    const KeyboardConnection& c = sync_->Connection();
+    if (!c.Complete() || apply_->Busy()) return;
+    const std::vector<std::filesystem::path> rows = ProfileRows(services_.settings, c.userFiles.folder);
+    if (row >= static_cast<int>(rows.size())) return;
+    // Refused as a profile switch is: the open editor writes into the configuration that would be replaced.
+    if (services_.keyEditorOpen && services_.keyEditorOpen()) {
+        services_.prompt->ShowMessage(Text("PROFILE_SEELCT_PROMPT2"));
+        return;
+    }
+    const std::filesystem::path& file = rows[static_cast<std::size_t>(row)];
+    if (!services_.prompt->AskYesNo(FormatWithString(Text("PROFILE_LOAD_FILE_PROMPT"), file.stem().string()), false))
+        return;
+    RestoreConfigurationFile(file.string());
 }
 
 void CTesselDlg::RebuildProfileMenu() {
@@ -145,8 +179,10 @@ void CTesselDlg::ShowProfileManager() {
             const KeyboardConnection& k = sync_->Connection();
             SetActiveProfile(*k.link, *k.app, index);
         };
+        manager.settlePendingEdits = [this] { return SettlePendingEdits(); };
         manager.reloadProfile = [this] {
             sync_->OnAttached();
+            ShowConfigurationSource();
             RebuildProfileMenu();
             SetChangesPending(false);
         };
@@ -174,6 +210,11 @@ void CTesselDlg::RestoreFromChosenFile() {
     if (!services_.chooseConfigurationFile || !c.Complete() || apply_->Busy()) return;
     const std::string path = services_.chooseConfigurationFile(false);
     if (path.empty()) return;
+    RestoreConfigurationFile(path);
+}
+
+void CTesselDlg::RestoreConfigurationFile(const std::string& path) {
+    const KeyboardConnection& c = sync_->Connection();
     auto result = std::make_shared<RestoreResult>(RestoreResult::Refused);
     ApplyContext context{*c.sets,
                          *c.link,

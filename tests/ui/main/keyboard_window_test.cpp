@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "base/memory_settings_store.h"
 #include "base/settings_names.h"
@@ -95,6 +97,26 @@ protected:
         std::lock_guard lock(sim_.keyboard.Lock());
         const auto& matrix = sim_.keyboard.Memory().defaultMatrix;
         return {matrix.begin(), matrix.end()};
+    }
+    // Key-block and macro-area writes the keyboard has received.
+    std::size_t ConfigurationWritesReceived() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        std::size_t writes = 0;
+        for (const Report& report : sim_.keyboard.Received()) {
+            const uint8_t command = report[kReportCommandOffset];
+            writes += command == static_cast<uint8_t>(CommandCode::WriteKeyBlock) ||
+                      command == static_cast<uint8_t>(CommandCode::WriteMacroArea);
+        }
+        return writes;
+    }
+    sim::SimMemory KeyboardMemory() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        return sim_.keyboard.Memory();
+    }
+    void FailKeyBlockReads(bool fail) {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Faults().failCommand =
+            fail ? std::optional<uint8_t>(static_cast<uint8_t>(CommandCode::ReadKeyBlock)) : std::nullopt;
     }
     bool WorkingRecordAssigned(uint16_t record) {
         std::lock_guard lock(sets_.WorkingConfigLock);
@@ -308,29 +330,178 @@ TEST_F(KeyboardWindowTest, ASwitchWithEditsPendingAsksAndYesAppliesThemFirst) {
     EXPECT_EQ(app_.activeProfile.load(), 2);
 }
 
-TEST_F(KeyboardWindowTest, TheProfileMenuListsTheManagersStoredProfilesAndItsItemsSelect) {
-    // What the profile manager's Apply left in the settings before the program was restarted.
-    ASSERT_TRUE(WriteProfileList(settings_, {"/u/Work.fwc", "/u/Games.fwc", "/u/Films.fwc", "/u/Added.fwc"}));
+// The keyboard does not give its configuration on arrival: the window says so, and nothing the user does sends
+// the fallback in its place (its empty key block and macro area would wipe the keyboard). Apply and OK read the
+// keyboard again instead; a key click or Default does too before anything is edited. Once the keyboard answers,
+// Apply reads it and the next edit goes out with the rest of the keyboard's configuration kept.
+TEST_F(KeyboardWindowTest, AConfigurationThatCouldNotBeReadIsNeverSent) {
+    texts_.Set("MAIN_CONFIG_NOT_READ_PROMPT", "MAIN_CONFIG_NOT_READ_PROMPT");  // as the window's own texts give it
+    KeyboardWithKeyARemapped(0);
+    FailKeyBlockReads(true);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    EXPECT_TRUE(window_->Notice().IsShown());
+    EXPECT_FALSE(window_->Keys().IsMarked(kKeyAControl));
+    const sim::SimMemory before = KeyboardMemory();
+    const std::size_t writesBefore = ConfigurationWritesReceived();
+
+    AssignInActiveProfile(0x30);  // an edit that reached the fallback
+    window_->SetChangesPending(true);
+    ApplyAndWait(1006);
+    ApplyAndWait(command_id::kOk);
+    window_->OnKeyButton(kKeyAControl);
+    prompt_.answer = true;
+    window_->OnCommand(ProfileBar::kDefaultButton);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>(4, "MAIN_CONFIG_NOT_READ_PROMPT"));
+    EXPECT_TRUE(editorOpenedFor_.empty()) << "no key is edited in a fallback";
+    EXPECT_EQ(ConfigurationWritesReceived(), writesBefore);
+    EXPECT_TRUE(KeyboardMemory() == before);
+    EXPECT_TRUE(window_->Notice().IsShown());
+    EXPECT_TRUE(window_->ChangesPending());
+
+    FailKeyBlockReads(false);
+    ApplyAndWait(1006);
+    EXPECT_FALSE(window_->Notice().IsShown());
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl)) << "the keyboard's own configuration is shown";
+    EXPECT_EQ(ConfigurationWritesReceived(), writesBefore) << "reading it again sends nothing";
+    AssignInActiveProfile(0x30);
+    window_->SetChangesPending(true);
+    ApplyAndWait(1006);
+    EXPECT_FALSE(window_->ChangesPending());
+    const std::vector<uint8_t> block = KeyBlockOnTheKeyboard(0);
+    EXPECT_NE(block, std::vector<uint8_t>(before.keyBlocks.begin(), before.keyBlocks.begin() + kKeyBlockSize));
+    EXPECT_TRUE(std::equal(block.begin() + kKeyAPosition * 3, block.begin() + kKeyAPosition * 3 + 3,
+                           before.keyBlocks.begin() + kKeyAPosition * 3))
+        << "key A keeps what the keyboard gave it";
+}
+
+TEST_F(KeyboardWindowTest, TheNoticesReadAgainButtonReadsTheKeyboardAndSaysWhenItStillCannot) {
+    KeyboardWithKeyARemapped(0);
+    FailKeyBlockReads(true);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    ASSERT_TRUE(window_->Notice().IsShown());
+
+    window_->Notice().ReadAgainButton().click();
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"MAIN_CONFIG_NOT_READ_PROMPT"});
+    EXPECT_TRUE(window_->Notice().IsShown());
+
+    FailKeyBlockReads(false);
+    window_->Notice().ReadAgainButton().click();
+    EXPECT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_FALSE(window_->Notice().IsShown());
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_EQ(sets_.WorkingSource.load(), ConfigurationSource::Keyboard);
+    window_->OnKeyButton(kKeyAControl);
+    EXPECT_EQ(editorOpenedFor_, std::vector<int>{kKeyAControl});
+}
+
+// The profile manager's Apply reloads the configuration from the keyboard: edits waiting for Apply are not
+// thrown away without the question a profile switch asks. Yes sends them first; No lets the reload drop them.
+TEST_F(KeyboardWindowTest, TheProfileManagersApplyAsksAboutPendingEditsFirst) {
+    dir_.Write("Skins/Profile.ini",
+               "[SCREEN]\nMain=profile_back.jpg\nMask=profile_mask.bmp\n[BUTTONINFO]\nPROGRAM_LIST=16,58,468,196\n");
+    test::SaveImage(dir_, "Skins/profile_back.jpg", test::Solid(500, 318, Qt::darkGray));
+    test::SaveImage(dir_, "Skins/profile_mask.bmp", test::Solid(500, 318, Qt::black));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        Deliver(PrivateMessage::Prof, kTagProf);
+        const std::vector<uint8_t> before = KeyBlockOnTheKeyboard(0);
+        AssignInActiveProfile(0x1E);
+        window_->SetChangesPending(true);
+        prompt_.answer = yes;
+        prompt_.questions.clear();
+        QTimer::singleShot(0, window_.get(), [this] {
+            window_->ProfileManager()->OnCommand(CTessel_DlgProfile::kIdApply);
+            window_->ProfileManager()->OnCommand(CTessel_DlgProfile::kIdCancel);
+        });
+        window_->ShowProfileManager();
+        ASSERT_EQ(prompt_.questions.size(), 1u);
+        EXPECT_EQ(prompt_.questions[0], std::make_pair(std::string("PROFILE_SELECT_PROMPT"), false));
+        EXPECT_EQ(KeyBlockOnTheKeyboard(0) != before, yes) << "Yes sends the edits before the reload";
+        EXPECT_EQ(WorkingRecordAssigned(0x1E), yes) << "what the reload found on the keyboard";
+        EXPECT_FALSE(window_->ChangesPending());
+    }
+}
+
+TEST_F(KeyboardWindowTest, TheProfileMenuListsTheManagersStoredProfilesAndItsItemsDoWhatTheySay) {
+    // A stored profile file: the keyboard's configuration with key A of profile 1 remapped, backed up.
+    KeyboardWithKeyARemapped(1);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const std::vector<uint8_t> remapped = KeyBlockOnTheKeyboard(1);
+    chosenFile_ = (dir_.Path() / "Added.fwc").string();
+    window_->OnCommand(command_id::kBackup);
     {
         std::lock_guard lock(sim_.keyboard.Lock());
-        sim_.keyboard.Memory().settings[kSettingsActiveProfile] = 1;
+        auto& memory = sim_.keyboard.Memory();
+        std::copy(memory.defaultMatrix.begin(), memory.defaultMatrix.end(), memory.keyBlocks.begin() + kKeyBlockStride);
     }
+    // What the profile manager's Apply left in the settings before the program was restarted.
+    ASSERT_TRUE(WriteProfileList(settings_, {"/u/Work.fwc", "/u/Games.fwc", "/u/Films.fwc", chosenFile_}));
     Deliver(PrivateMessage::Prof, kTagProf);
     window_->RebuildProfileMenu();
 
-    std::vector<std::string> texts;
-    std::vector<bool> checked;
-    for (QAction* action : window_->Profiles().ProfileMenu().actions()) {
-        texts.push_back(action->text().toStdString());
-        checked.push_back(action->isChecked());
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"DEFAULT_PROFILE_NAME", "", "Work", "Games", "Films", "Added"}));
-    EXPECT_EQ(checked, (std::vector<bool>{false, false, false, true, false, false}));
+    auto menuState = [this] {
+        std::vector<std::pair<std::string, bool>> items;
+        for (QAction* action : window_->Profiles().ProfileMenu().actions())
+            items.emplace_back(action->text().toStdString(), action->isChecked());
+        return items;
+    };
+    const std::vector<std::pair<std::string, bool>> gamesChecked = {{"DEFAULT_PROFILE_NAME", false},
+                                                                    {"", false},
+                                                                    {"Work", false},
+                                                                    {"Games", true},
+                                                                    {"Films", false},
+                                                                    {"Added", false}};
+    EXPECT_EQ(menuState(), gamesChecked);
     EXPECT_EQ(window_->Profiles().Button(ProfileBar::kProfileNameButton)->text().toStdString(), "Games");
 
-    // An item beyond the three on-board profiles selects the first, as the manager's Apply does.
-    window_->Profiles().ProfileMenu().actions().back()->trigger();
+    // The stored file's row loads that file after the user's Yes; No changes nothing. The active profile stays.
+    auto chooseAdded = [this] {
+        QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+        window_->Profiles().ProfileMenu().actions().back()->trigger();
+        if (prompt_.answer) {
+            ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+        }
+    };
+    const std::size_t before = ReportsReceived();
+    prompt_.answer = false;
+    chooseAdded();
+    ASSERT_EQ(prompt_.questions.size(), 1u);
+    EXPECT_EQ(prompt_.questions[0], std::make_pair(std::string("PROFILE_LOAD_FILE_PROMPT"), false));
+    EXPECT_EQ(ReportsReceived(), before);
+    prompt_.answer = true;
+    chooseAdded();
+    EXPECT_EQ(KeyBlockOnTheKeyboard(1), remapped);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl));
+    EXPECT_EQ(app_.activeProfile.load(), 1);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_EQ(menuState(), gamesChecked);
+    EXPECT_TRUE(prompt_.messages.empty()) << prompt_.messages.front();
+
+    // An on-board profile's row switches to that profile as its button does.
+    window_->Profiles().ProfileMenu().actions()[2]->trigger();
     EXPECT_EQ(app_.activeProfile.load(), 0);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 0);
+    EXPECT_EQ(window_->Sync().UiProfile(), 0);
+    EXPECT_TRUE(window_->Profiles().ProfileMenu().actions()[2]->isChecked());
+}
+
+// The keyboard answers the settings read short: nothing is written back, the switch is reported as failed and
+// the window goes on showing the profile the keyboard holds.
+TEST_F(KeyboardWindowTest, ASwitchTheKeyboardDoesNotTakeLeavesTheShownProfileAndSaysSo) {
+    texts_.Set("PROFILE_SWITCH_FAILED", "PROFILE_SWITCH_FAILED");
+    KeyboardWithKeyARemapped(1);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    window_->RebuildProfileMenu();
+    const std::size_t settingsShort = 20;
+    sim_.CutRepliesTo(static_cast<uint8_t>(CommandCode::ReadSettings), settingsShort);
+    const std::array<uint8_t, kSettingsSize> settings = KeyboardMemory().settings;
+
+    window_->OnCommand(ProfileBar::kProfileButtons[2]);
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"PROFILE_SWITCH_FAILED"});
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl)) << "profile 1's keys";
+    EXPECT_TRUE(window_->Profiles().ProfileMenu().actions()[3]->isChecked());
+    EXPECT_EQ(KeyboardMemory().settings, settings);
 }
 
 TEST_F(KeyboardWindowTest, FlipStoresTheInvertedValueAndSwapsF1ToF4ForD1ToD6) {
