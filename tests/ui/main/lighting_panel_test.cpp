@@ -2,7 +2,9 @@
 // control writes to the keyboard, which controls each effect shows, and per-key painting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 
 #include "base/memory_settings_store.h"
@@ -10,6 +12,7 @@
 #include "device/command_report.h"
 #include "device/command_set.h"
 #include "lighting/effect_table.h"
+#include "profiles/light_mode_file.h"
 #include "tests/support/fakes.h"
 #include "tests/support/lighting_changes.h"
 #include "tests/support/qt_helpers.h"
@@ -265,16 +268,77 @@ TEST_F(LightingPanelTest, EachFurtherControlWritesExactlyItsBytesAtOnce) {
     EXPECT_EQ(Controls().directionRight->PictureName(), QStringLiteral("julongdown"));
 }
 
-TEST_F(LightingPanelTest, TheArrowKeysOnTheEffectListDoNotChangeTheEffect) {
+// Only a choice in the list's popup changes the effect: keys that step through the closed list, type-ahead and
+// the wheel leave it, and the keyboard, as they were.
+TEST_F(LightingPanelTest, TheEffectListChangesOnlyOnADeliberateChoice) {
     OpenPanel();
     ChooseEffect(5);
+    QComboBox& list = *Controls().effectList;
+    ASSERT_GT(list.count(), 2);
+    list.setFocus();
     Mark();
-    Controls().effectList->setFocus();
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left})
-        QTest::keyClick(Controls().effectList, key);
-    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(5));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End,
+                              Qt::Key_PageUp, Qt::Key_PageDown})
+        QTest::keyClick(&list, key);
+    QTest::keyClicks(&list, QStringLiteral("mode"));  // type-ahead: every line's name starts so
+    for (const int delta : {120, -120, -240}) {
+        QWheelEvent wheel(QPointF(2, 2), list.mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&list, &wheel);
+    }
+    EXPECT_EQ(list.currentIndex(), LineOf(5));
     EXPECT_TRUE(SinceMark().empty());
     EXPECT_EQ(Panel().Model().SelectedEffect(), 5);
+
+    ChooseEffect(3);  // a line chosen in the popup
+    EXPECT_EQ(Panel().Model().SelectedEffect(), 3);
+    EXPECT_FALSE(SinceMark().empty());
+}
+
+// Command 32784 reads the lighting state and the effect list from the keyboard again and names the effects anew.
+TEST_F(LightingPanelTest, TextRefreshReadsTheLightingAndTheEffectListAgain) {
+    const int linesBefore = Controls().effectList->count();
+    ASSERT_GT(linesBefore, 1);
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim::SimMemory& m = sim_.keyboard.Memory();
+        m.lighting[Panel().Model().UiProfile() * kLightingRecordSize + kLightBrightness] = 2;
+        // The keyboard stops offering its last effect.
+        const auto list = m.settings.begin() + kSettingsEffectList;
+        *std::find_if(std::make_reverse_iterator(list + kEffectListSize), std::make_reverse_iterator(list),
+                      [](uint8_t number) { return number != 0; }) = 0;
+    }
+    window_->OnCommand(command_id::kTextRefresh);
+    ASSERT_TRUE(Panel().State().has_value());
+    EXPECT_EQ(Panel().State()->brightness, 2);
+    EXPECT_EQ(Controls().effectList->count(), linesBefore - 1);
+    const int first = Panel().Model().Lines().numbers[0];
+    EXPECT_EQ(Controls().effectList->itemText(0), QStringLiteral("mode %1").arg(first));
+}
+
+// On arrival every user mode of every profile flags exactly the keys of its base colour, the shown profile's and
+// the others'; a profile shown later finds its flags so.
+TEST_F(LightingPanelTest, ArrivalFlagsTheKeysOfTheBaseColourInEveryProfile) {
+    const UserColourFiles files{dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
+                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+    constexpr uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000;
+    // Profile 2, mode 3 (neither shown nor present): A has the base colour but no flag, Esc a flag but another
+    // colour.
+    ASSERT_TRUE(WriteModeTools(files, 2, 3, ModeTools{kToolBaseColour, kGreen, kBlue}));
+    ASSERT_TRUE(WriteKeyColour(files, 2, 3, kLedOfA, kGreen, 0));
+    ASSERT_TRUE(WriteKeyColour(files, 2, 3, 0, kBlue, 1));
+    // Profile 1 in mode 1 with the base colour blue: A blue and unflagged.
+    ASSERT_TRUE(WritePresentMode(files, 1, 1));
+    ASSERT_TRUE(WriteModeTools(files, 1, 1, ModeTools{kToolBaseColour, kBlue, kGreen}));
+    ASSERT_TRUE(WriteKeyColour(files, 1, 1, kLedOfA, kBlue, 0));
+
+    Arrive();
+    EXPECT_EQ(ReadKeyColour(files, 2, 3, kLedOfA), (KeyColour{kGreen, 1}));
+    EXPECT_EQ(ReadKeyColour(files, 2, 3, 0), (KeyColour{kBlue, 0}));
+    EXPECT_EQ(ReadKeyColour(files, 2, 3, 1).flag, 0) << "a key never painted is red, not the base colour";
+    EXPECT_EQ(ReadKeyColour(files, 1, 1, kLedOfA), (KeyColour{kBlue, 1}));
+    EXPECT_TRUE(Panel().Model().BaseColoured(1, static_cast<int>(kLedOfA)));
+    EXPECT_FALSE(Panel().Model().BaseColoured(1, 0));
 }
 
 TEST_F(LightingPanelTest, SlidersWriteOnlyWhenTheValueChanges) {

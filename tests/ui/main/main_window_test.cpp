@@ -235,6 +235,41 @@ TEST_F(MainWindowTest, LinkButtonsOpenTheInstallationsAddressesAndOnlyWebAddress
     EXPECT_EQ(openedByButtons(), (std::vector<std::string>{"https://site.example/", "https://social.example/one"}));
 }
 
+// The icons at the window's foot are buttons: a click opens the installation's address, an address not installed
+// leaves its button out of sight, and the version text opens the About box.
+TEST_F(MainWindowTest, FooterIconsAreButtonsAndOnlyThoseWithAnAddressAreShown) {
+    WriteSkin(
+        "[BUTTONINFO]\nCONTROL_Network=24,384,28,28\nCONTROL_Facebook=58,384,28,28\nCONTROL_twitter=92,384,28,28\n"
+        "VORELL_VER=130,388,100,20\n");
+    dir_.Write("Links.ini", "[LINKS]\nSite=https://site.example/\nSocial1=https://social.example/one\n");
+    window_->ApplySkin();
+    window_->PlaceShellControls();
+    struct Case {
+        int id;
+        bool shown;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {{command_id::kMakerSite, true, {"https://site.example/"}},
+                          {command_id::kSocial1, true, {"https://social.example/one"}},
+                          {command_id::kSocial2, false, {}}};
+    for (const Case& c : cases) {
+        CPngButton& button = window_->Button(c.id);
+        EXPECT_EQ(button.ControlId(), c.id);
+        EXPECT_EQ(button.isHidden(), !c.shown) << c.id;
+        EXPECT_EQ(button.geometry().width(), 28) << c.id;
+        opened_.clear();
+        button.click();
+        EXPECT_EQ(opened_, c.opened) << c.id;
+    }
+    CPngButton& version = window_->Button(command_id::kVersion);
+    EXPECT_EQ(version.ControlId(), command_id::kVersion);
+    EXPECT_FALSE(version.isHidden());
+    EXPECT_TRUE(version.isEnabled());
+    version.click();
+    ASSERT_NE(window_->AboutBox(), nullptr);
+    EXPECT_TRUE(window_->AboutBox()->isVisible());
+}
+
 TEST_F(MainWindowTest, LanguageCommandStoresTheLanguageAndRelabelsEverything) {
     window_->OnCommand(command_id::kTrayAbout);
     window_->ChangeLanguage(3);
