@@ -26,9 +26,9 @@ struct CommandInfo {
 };
 
 constexpr std::array<CommandInfo, 10> kCommands{{
-    {"info", Operands::None, true, false, false, "", "Show the keyboard: profiles, lighting, macro capacity",
+    {"info", Operands::None, true, false, true, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
-     "offers, and each profile's lighting and report rate."},
+     "offers, and each profile's lighting and report rate; --json prints it as JSON."},
     {"profile", Operands::OptionalProfile, true, false, false, "0, 1 or 2: the profile to make active",
      "Show or switch the active on-board profile",
      "Shows the active on-board profile, or makes profile 0, 1 or 2 the active one."},

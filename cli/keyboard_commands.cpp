@@ -8,12 +8,14 @@
 #include "cli/command_keyboard.h"
 #include "cli/commands.h"
 #include "cli/config_source.h"
+#include "cli/light_report.h"
 #include "cli/restore_safety.h"
 #include "cli/temporary_file.h"
 #include "config/active_profile.h"
 #include "config/image_file.h"
 #include "device/command_set.h"
 #include "device/lighting_record.h"
+#include "lighting/keyboard_status.h"
 #include "profiles/backup_restore.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/profile_cache.h"
@@ -21,32 +23,6 @@
 namespace tessel::cli {
 
 namespace {
-
-std::string ColourText(Colour c) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buffer;
-}
-
-std::string EffectName(const TextSource& texts, int effect) {
-    const std::string name = texts.Lookup(TextSection::Mode, std::to_string(effect));
-    return name == "#Error" || name.empty() ? "effect " + std::to_string(effect) : name;
-}
-
-// Reads the three lighting records inside an update bracket, as the keyboard expects.
-bool ReadLightingRecords(DeviceLink& link, std::array<LightingState, kProfileCount>& states) {
-    if (BeginUpdate(link) != kResultDone) return false;
-    bool ok = true;
-    for (int p = 0; p < kProfileCount && ok; ++p) {
-        std::array<uint8_t, kLightingReadSize> bytes{};
-        ok = ReadLighting(link, bytes, kLightingRecordSize, static_cast<uint16_t>(p * kLightingRecordSize)) ==
-             kResultDone;
-        if (ok)
-            states[p] =
-                DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>(bytes.data(), kLightingRecordSize));
-    }
-    return EndUpdate(link) == kResultDone && ok;
-}
 
 std::filesystem::path ProfileCachePath() {
     const PerUserPaths paths = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
@@ -58,28 +34,13 @@ std::filesystem::path ProfileCachePath() {
 int RunInfo(CommandEnv& env) {
     auto session = ConnectKeyboard(env);
     if (!session) return kExitFailed;
-    std::array<uint8_t, kSettingsSize> settings{};
-    if (ReadSettings(session->Link(), settings) != kResultDone) return Fail(env, "The keyboard did not answer.");
-    std::array<LightingState, kProfileCount> lighting{};
-    if (!ReadLightingRecords(session->Link(), lighting)) return Fail(env, "The keyboard's lighting could not be read.");
-
-    env.out << "Keyboards present: " << session->DeviceCount() << '\n'
-            << "Active profile: " << static_cast<int>(settings[kSettingsActiveProfile]) << '\n'
-            << "Macro capacity: " << session->App().macroCapacity.load() << " bytes\n"
-            << "Lighting effects:\n";
-    for (std::size_t i = 0; i < kEffectListSize; ++i) {
-        const int effect = settings[kSettingsEffectList + i];
-        if (effect != 0) env.out << "  " << effect << ": " << EffectName(env.texts, effect) << '\n';
+    KeyboardStatus status;
+    switch (ReadKeyboardStatus(session->Link(), session->App(), session->DeviceCount(), status)) {
+        case StatusRead::NoSettings: return Fail(env, "The keyboard did not answer.");
+        case StatusRead::NoLighting: return Fail(env, "The keyboard's lighting could not be read.");
+        case StatusRead::Done: break;
     }
-    for (int p = 0; p < kProfileCount; ++p) {
-        const LightingState& s = lighting[p];
-        env.out << "Profile " << p << ": effect " << s.effect << " (" << EffectName(env.texts, s.effect) << ")"
-                << ", brightness " << s.brightness << ", speed " << s.speed << ", direction " << s.direction
-                << ", colours " << ColourText(s.primary) << (s.multicolour ? " (multicolour)" : "") << " "
-                << ColourText(s.second) << (s.secondMulticolour ? " (multicolour)" : "") << " " << ColourText(s.third)
-                << (s.thirdMulticolour ? " (multicolour)" : "") << ", key colour mode " << s.userMode
-                << ", report rate " << s.reportRate << '\n';
-    }
+    env.out << (env.options.json ? InfoJson(status, env.texts) : InfoText(status, env.texts));
     return kExitDone;
 }
 

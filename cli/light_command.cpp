@@ -90,8 +90,8 @@ int RunLight(CommandEnv& env) {
         if (model.ReadLightingState(link, files) != 0) return Fail(env, "The keyboard's lighting could not be read.");
         model.RefreshSelection();
     }
-    const LightingShown shown{profile, ReadModeName(files, profile, model.State().userMode)};
-    env.out << (env.options.json ? LightingJson(model, shown, env.texts) : LightingText(model, shown, env.texts));
+    const LightingStatus status = LightingStatusOf(model, profile, ReadModeName(files, profile, model.State().userMode));
+    env.out << (env.options.json ? LightingJson(status, env.texts) : LightingText(status, env.texts));
     return kExitDone;
 }
 

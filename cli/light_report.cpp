@@ -21,24 +21,16 @@ std::string OrEnglish(const std::string& text, std::string_view english) {
     return text.empty() || text == kMissingText ? std::string(english) : text;
 }
 
-std::string EffectName(const TextSource& texts, int number) {
-    const std::string name = texts.Lookup(TextSection::Mode, std::to_string(number));
-    return name.empty() || name == kMissingText ? std::string() : name;
-}
-
-// The effect the panel would show: the selected line's, else the code read.
-int ShownEffect(const LightingModel& model) { return model.SelectedEffect().value_or(model.State().effectCode); }
-
-std::string ColourHex(Colour c) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buffer;
-}
-
 std::string DirectionText(int direction, const TextSource& texts) {
     if (direction == kDirectionLeft) return OrEnglish(texts.Lookup(TextSection::Light, "FXLeft"), "left");
     if (direction == kDirectionRight) return OrEnglish(texts.Lookup(TextSection::Light, "FXRight"), "right");
     return std::to_string(direction);
+}
+
+// The effect's name, or "effect N" when the language file has none.
+std::string EffectName(const TextSource& texts, int effect) {
+    const std::string name = EffectNameText(texts, effect);
+    return name.empty() ? "effect " + std::to_string(effect) : name;
 }
 
 std::string Lowered(std::string_view text) {
@@ -49,53 +41,56 @@ std::string Lowered(std::string_view text) {
 
 }  // namespace
 
-std::string LightingText(const LightingModel& model, const LightingShown& shown, const TextSource& texts) {
-    const DecodedLighting& s = model.State();
-    const int effect = ShownEffect(model);
-    const std::string name = EffectName(texts, effect);
+std::string LightingText(const LightingStatus& s, const TextSource& texts) {
+    const int effect = s.effect;
+    const std::string name = EffectNameText(texts, effect);
     const std::string multicolour = " (" + OrEnglish(texts.Lookup(TextSection::Light, "DC"), "Multicolor") + ")";
     std::ostringstream out;
-    out << OrEnglish(texts.Lookup(TextSection::Light, "Deng"), "Lighting") << ", profile " << shown.profile << '\n';
+    out << OrEnglish(texts.Lookup(TextSection::Light, "Deng"), "Lighting") << ", profile " << s.profile << '\n';
     out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Effect"), "Effect") << ": " << effect
         << (name.empty() ? "" : " " + name) << '\n';
     out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Light"), "Brightness") << ": " << s.brightness << '\n';
     out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Speed"), "Speed") << ": " << s.speed << '\n';
     out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "FX"), "Direction") << ": "
         << DirectionText(s.direction, texts) << '\n';
-    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color"), "Color") << ": " << ColourHex(s.breathingColour)
+    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color"), "Color") << ": " << ColourHexText(s.colour)
         << (s.multicolour ? multicolour : "") << '\n';
-    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color2"), "Second color") << ": " << ColourHex(s.second)
+    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color2"), "Second color") << ": " << ColourHexText(s.second)
         << (s.secondMulticolour ? multicolour : "") << '\n';
-    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color3"), "Third color") << ": " << ColourHex(s.third)
+    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "Color3"), "Third color") << ": " << ColourHexText(s.third)
         << (s.thirdMulticolour ? multicolour : "") << '\n';
-    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "UserMode"), "Key color mode") << ": " << s.userMode
-        << " " << shown.modeName << '\n';
+    out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "UserMode"), "Key color mode") << ": " << s.keyColourMode
+        << " " << s.keyColourModeName << '\n';
     out << "  " << OrEnglish(texts.Lookup(TextSection::Light, "ReportRate"), "Report rate") << ": " << s.reportRate
         << '\n';
     return out.str();
 }
 
-std::string LightingJson(const LightingModel& model, const LightingShown& shown, const TextSource& texts) {
-    const DecodedLighting& s = model.State();
-    const int effect = ShownEffect(model);
-    const auto colour = [](Colour c, bool multicolour) {
-        return nlohmann::ordered_json{{"rgb", ColourHex(c)}, {"multicolour", multicolour}};
-    };
-    nlohmann::ordered_json json{
-        {"profile", shown.profile},
-        {"effect", {{"number", effect}, {"code", s.effectCode}, {"name", EffectName(texts, effect)}}},
-        {"brightness", s.brightness},
-        {"speed", s.speed},
-        {"direction", s.direction == kDirectionLeft    ? "left"
-                      : s.direction == kDirectionRight ? "right"
-                                                       : std::to_string(s.direction)},
-        {"colour", colour(s.breathingColour, s.multicolour)},
-        {"secondColour", colour(s.second, s.secondMulticolour)},
-        {"thirdColour", colour(s.third, s.thirdMulticolour)},
-        {"keyColourMode", {{"number", s.userMode}, {"name", shown.modeName}}},
-        {"reportRate", s.reportRate},
-    };
-    return LayoutJson(json);
+std::string InfoText(const KeyboardStatus& status, const TextSource& texts) {
+    std::ostringstream out;
+    out << "Keyboards present: " << status.deviceCount << '\n'
+        << "Active profile: " << status.activeProfile << '\n'
+        << "Macro capacity: " << status.macroCapacity << " bytes\n"
+        << "Lighting effects:\n";
+    for (int effect : status.effects) out << "  " << effect << ": " << EffectName(texts, effect) << '\n';
+    for (int p = 0; p < kProfileCount; ++p) {
+        const ProfileSummary& s = status.profiles[p];
+        out << "Profile " << p << ": effect " << s.effect << " (" << EffectName(texts, s.effect) << ")"
+            << ", brightness " << s.brightness << ", speed " << s.speed << ", direction " << s.direction
+            << ", colours " << ColourHexText(s.primary) << (s.multicolour ? " (multicolour)" : "") << " "
+            << ColourHexText(s.second) << (s.secondMulticolour ? " (multicolour)" : "") << " "
+            << ColourHexText(s.third) << (s.thirdMulticolour ? " (multicolour)" : "") << ", key colour mode "
+            << s.keyColourMode << ", report rate " << s.reportRate << '\n';
+    }
+    return out.str();
+}
+
+std::string InfoJson(const KeyboardStatus& status, const TextSource& texts) {
+    return LayoutJson(KeyboardStatusToJson(status, texts));
+}
+
+std::string LightingJson(const LightingStatus& status, const TextSource& texts) {
+    return LayoutJson(LightingStatusToJson(status, texts));
 }
 
 std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, const TextSource& texts) {
@@ -105,7 +100,7 @@ std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, 
     const std::string wanted = Lowered(text);
     for (int line = 0; line < lines.count; ++line) {
         const int effect = lines.numbers[static_cast<std::size_t>(line)];
-        const std::string name = EffectName(texts, effect);
+        const std::string name = EffectNameText(texts, effect);
         if (!name.empty() && Lowered(name) == wanted) return effect;
     }
     return std::nullopt;

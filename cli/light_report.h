@@ -1,4 +1,5 @@
-// How tesselctl light shows a profile's lighting: as lines of text labelled in the user's language, or as JSON.
+// How tesselctl info shows the keyboard and tesselctl light a profile's lighting: as lines of text (light's
+// labelled in the user's language), or as JSON laid out for reading.
 #pragma once
 
 #include <optional>
@@ -6,18 +7,16 @@
 #include <string_view>
 
 #include "base/text_source.h"
+#include "lighting/keyboard_status.h"
 #include "lighting/lighting_model.h"
 
 namespace tessel::cli {
 
-// What is shown besides the model's decoded state.
-struct LightingShown {
-    int profile = 0;
-    std::string modeName;  // the name of the profile's key colour mode, from its light-mode file
-};
+std::string InfoText(const KeyboardStatus& status, const TextSource& texts);
+std::string InfoJson(const KeyboardStatus& status, const TextSource& texts);
 
-std::string LightingText(const LightingModel& model, const LightingShown& shown, const TextSource& texts);
-std::string LightingJson(const LightingModel& model, const LightingShown& shown, const TextSource& texts);
+std::string LightingText(const LightingStatus& status, const TextSource& texts);
+std::string LightingJson(const LightingStatus& status, const TextSource& texts);
 
 // The effect number text names: a number, or an effect's name in the current language (any case) among the
 // effects the keyboard lists. Nothing when it names none.

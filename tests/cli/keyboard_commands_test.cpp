@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/light_report.h"
 #include "cli/report_trace.h"
 #include "cli/restore_safety.h"
 #include "config/macro_area.h"
@@ -98,9 +99,10 @@ protected:
     }
 
     CommandRun Run(int (*command)(CommandEnv&), const std::string& name, std::vector<std::string> arguments,
-                   ReportObserver* observer = nullptr) {
+                   ReportObserver* observer = nullptr, bool json = false) {
         Options options;
         options.command = name;
+        options.json = json;
         options.arguments = std::move(arguments);
         ForgetEarlierSessions();
         std::ostringstream out, err;
@@ -214,6 +216,27 @@ TEST_F(KeyboardCommands, InfoAndProfileNeedNoDefaultMatrix) {
     EXPECT_EQ(profile.out, "Active profile: 2\n");
     std::lock_guard lock(Keyboard().Lock());
     EXPECT_EQ(Keyboard().Memory().settings[kSettingsActiveProfile], 2);
+}
+
+// info --json carries everything info shows: the text made from the JSON is the text printed.
+TEST_F(KeyboardCommands, InfoJsonCarriesWhatInfoShows) {
+    {
+        std::lock_guard lock(Keyboard().Lock());
+        Keyboard().Memory().settings[kSettingsActiveProfile] = 2;
+        Keyboard().Memory().lighting[2 * kLightingRecordSize + kLightDirection] = 0xFF;
+        Keyboard().Memory().lighting[kLightMulticolour] = 1;
+    }
+    const CommandRun text = Run(RunInfo, "info", {});
+    const CommandRun json = Run(RunInfo, "info", {}, nullptr, true);
+    ASSERT_EQ(text.exitCode, kExitDone) << text.err;
+    ASSERT_EQ(json.exitCode, kExitDone) << json.err;
+    const std::optional<KeyboardStatus> status = KeyboardStatusFromJson(json.out);
+    ASSERT_TRUE(status.has_value()) << json.out;
+    EXPECT_EQ(status->activeProfile, 2);
+    EXPECT_EQ(status->deviceCount, 1);
+    EXPECT_FALSE(status->effects.empty());
+    EXPECT_EQ(InfoText(*status, texts_), text.out);
+    EXPECT_EQ(InfoJson(*status, texts_), json.out);
 }
 
 TEST_F(KeyboardCommands, DiffOfTheKeyboardAgainstItsBackupIsEmptyUntilAKeyIsRemapped) {

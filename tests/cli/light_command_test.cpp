@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli/light_report.h"
 #include "portmux/sim/sim_portmux.h"
 #include "tests/support/fakes.h"
 #include "tests/support/lighting_changes.h"
@@ -113,6 +114,23 @@ TEST_F(LightCommand, JsonShowsTheResultOfTheChanges) {
     EXPECT_NE(run.out.find(R"("direction": "left")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("rgb": "#00FF80", "multicolour": false)"), std::string::npos) << run.out;
     EXPECT_EQ(run.writes.front(), test::LightingBytes(84, {2}));
+}
+
+// The JSON carries everything the text shows: the text made from the JSON is the text printed.
+TEST_F(LightCommand, JsonCarriesWhatTheTextShows) {
+    {
+        std::lock_guard lock(portmux_.Keyboard().Lock());
+        portmux_.Keyboard().Memory().lighting[42 + kLightDirection] = 7;  // neither left nor right
+        portmux_.Keyboard().Memory().lighting[42 + kLightSecond + 3] = 1;
+    }
+    const LightRun text = Run({"--profile", "1", "--speed", "2"});
+    const LightRun json = Run({"--profile", "1", "--json"});
+    ASSERT_EQ(text.exitCode, kExitDone) << text.err;
+    ASSERT_EQ(json.exitCode, kExitDone) << json.err;
+    const std::optional<LightingStatus> status = LightingStatusFromJson(json.out);
+    ASSERT_TRUE(status.has_value()) << json.out;
+    EXPECT_EQ(LightingText(*status, texts_), text.out);
+    EXPECT_EQ(LightingJson(*status, texts_), json.out);
 }
 
 TEST_F(LightCommand, RefusedInputSendsNothing) {
