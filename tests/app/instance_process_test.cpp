@@ -364,7 +364,10 @@ TEST_F(ProgramProcessTest, StartUpSeedsANewUserFolderAndLeavesAnExistingOneAlone
     }
     std::ofstream(folder / "UserDengColor_1.userd") << "[MODE]\nName0=Mine\n";
     ending(StartFirst({"/Start"}));
-    EXPECT_EQ(test::ReadText(folder / "UserDengColor_1.userd"), "[MODE]\nName0=Mine\n");
+    // Not seeded again: the user's name stays. (Arrival may add the base-colour flags of the keys.)
+    const std::string kept = test::ReadText(folder / "UserDengColor_1.userd");
+    EXPECT_EQ(kept.rfind("[MODE]\nName0=Mine\n", 0), 0u) << kept.substr(0, 200);
+    EXPECT_NE(kept, templateText);
 }
 
 // Xvfb has no notification area: a start from the menu must show something; /Start stays out of sight.

@@ -65,6 +65,11 @@ void KeyboardSync::OnDetached() {
 
 void KeyboardSync::OnLightingChanged() {
     if (connection_.link == nullptr) return;
+    if (busy_) {
+        // Apply holds the link for its whole download; reading now would block the window thread until then.
+        lightingWaiting_ = true;
+        return;
+    }
     window_.lighting.ReadLightingState(*connection_.link, uiProfile_);
     window_.lighting.RefreshLightingPanel();
 }
@@ -96,11 +101,18 @@ void KeyboardSync::SetBusy(bool busy) {
     busy_ = busy;
     if (busy_) return;
     if (attachWaiting_) {
-        attachWaiting_ = gKeysWaiting_ = false;
+        // An arrival reads the lighting too.
+        attachWaiting_ = gKeysWaiting_ = lightingWaiting_ = false;
         Attach();
-    } else if (gKeysWaiting_) {
+        return;
+    }
+    if (gKeysWaiting_) {
         gKeysWaiting_ = false;
         RefreshGKeys();
+    }
+    if (lightingWaiting_) {
+        lightingWaiting_ = false;
+        OnLightingChanged();
     }
 }
 

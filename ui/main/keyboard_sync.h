@@ -1,7 +1,8 @@
 // How the main window follows the keyboard: a keyboard that arrives is read into the configuration and shown,
 // one that leaves closes the editors, a lighting change made on the keyboard is read again, and a G-key bank
 // switch relabels the G keys. While Apply works on the configuration the window thread must not wait for its
-// lock, so what arrives meanwhile is done as soon as Apply has finished.
+// lock, nor for the device link that Apply's download holds, so what arrives meanwhile is done as soon as Apply
+// has finished.
 #pragma once
 
 #include <functional>
@@ -39,10 +40,11 @@ public:
     // The configuration the keyboard gave shown: key marks and G keys of the active profile, its button marked,
     // nothing pending.
     void ShowReadConfiguration();
-    // The keyboard changed its lighting itself (timer 1051).
     // A profile button: profile (0..2) becomes the shown one; its lighting and its colour modes are read and
     // shown.
     void ShowProfileLighting(int profile);
+    // The keyboard changed its lighting itself (timer 1051): read it again and show it; while busy, once Apply
+    // has finished.
     void OnLightingChanged();
     // The G-key bank switched (0x5045).
     void OnGKeyBankChanged();
@@ -67,6 +69,7 @@ private:
     bool busy_ = false;
     bool attachWaiting_ = false;
     bool gKeysWaiting_ = false;
+    bool lightingWaiting_ = false;
 };
 
 }  // namespace tessel

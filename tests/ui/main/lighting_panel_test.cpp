@@ -412,6 +412,22 @@ TEST_F(LightingPanelTest, ThePanelShowsTheGroupsOfTheEffectAndHidesEverythingWhe
         EXPECT_FALSE(Shown(id)) << id << " with the panel closed";
 }
 
+TEST_F(LightingPanelTest, AKeyboardSideLightingChangeDuringApplyIsReadOnceApplyHasFinished) {
+    SetRecordByte(0, 0, 2);
+    SetRecordByte(0, 3, 0);
+    KeyboardChangedItsLighting();
+    ASSERT_EQ(Controls().effectList->currentIndex(), LineOf(2));
+
+    // While Apply holds the device link the window thread must not wait for it: the re-read waits instead.
+    window_->Sync().SetBusy(true);
+    SetRecordByte(0, 0, 4);
+    KeyboardChangedItsLighting();
+    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(2)) << "nothing read while Apply runs";
+
+    window_->Sync().SetBusy(false);
+    EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(7)) << "read as soon as Apply has finished";
+}
+
 TEST_F(LightingPanelTest, ARefreshSelectsTheLineOfTheCodeAndDirection) {
     struct Case {
         const char* name;
