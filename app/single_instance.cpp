@@ -29,12 +29,6 @@ constexpr int kClientReadTimeoutMs = 2000;
 // Between connection attempts while the first instance is still starting.
 constexpr int kConnectRetryMs = 50;
 
-bool IsPrivateFolderOfMine(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
-
 QByteArray RequestLetters(InstanceRequest request) {
     return request == InstanceRequest::Kill ? QByteArrayLiteral("KILL") : QByteArrayLiteral("OPEN");
 }
@@ -53,22 +47,6 @@ bool PeerIsSameUser(qintptr descriptor) {
 }
 
 }  // namespace
-
-std::string PrivateRuntimeFolder(std::string* error, const std::string& fallbackParent) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolderOfMine(runtime)) return runtime;
-    const std::string fallback =
-        (std::filesystem::path(fallbackParent) / ("tessel-" + std::to_string(geteuid()))).string();
-    if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = "Cannot create the private folder " + fallback + ": " + std::strerror(errno) + ".";
-        return {};
-    }
-    if (!IsPrivateFolderOfMine(fallback)) {
-        if (error) *error = "The folder " + fallback + " is not a private folder of this user.";
-        return {};
-    }
-    return fallback;
-}
 
 SingleInstance::SingleInstance(std::string runtimeFolder, QObject* parent)
     : QObject(parent), folder_(std::move(runtimeFolder)) {}

@@ -11,18 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "base/runtime_folder.h"
+
 class QLocalServer;
 class QLocalSocket;
 
 namespace tessel {
 
 constexpr const char* kInstanceName = "HX42TR7C";
-
-// The user's private runtime folder: $XDG_RUNTIME_DIR when it is an absolute folder owned by this user with
-// no access for others; otherwise tessel-<uid> in fallbackParent (/tmp for the program; tests give a folder of
-// their own), created owner-only. Empty with error set when no safe folder can be had.
-constexpr const char* kRuntimeFallbackParent = "/tmp";
-std::string PrivateRuntimeFolder(std::string* error, const std::string& fallbackParent = kRuntimeFallbackParent);
 
 // The four-letter requests a second instance hands over.
 enum class InstanceRequest { Open, Kill };

@@ -15,7 +15,7 @@ struct BuiltIn {
 };
 
 // English texts of the keys tesselctl's operations may show.
-constexpr std::array<BuiltIn, 6> kBuiltInTexts{{
+constexpr std::array<BuiltIn, 8> kBuiltInTexts{{
     {"MAIN_DEFAULT_MATRIX_NEEDED",
      "The keyboard's default key layout could not be read, so nothing was sent or saved. Reconnect the keyboard "
      "and try again."},
@@ -24,6 +24,8 @@ constexpr std::array<BuiltIn, 6> kBuiltInTexts{{
     {"EXTRA_PROFILE_SPACE_TIGHT", "The keyboard's memory is nearly full: the macros were stored without their names."},
     {"EXTRA_MACRO_TOO_LONG", "The macros do not fit in the keyboard's memory. Nothing was sent."},
     {"MACRO_NEW_PREFIX", "Macro "},
+    {"MAIN_KEYBOARD_IN_USE", "The keyboard is in use by %s. Try again once it has finished."},
+    {"MAIN_KEYBOARD_IN_USE_UNNAMED", "The keyboard is in use by another program. Try again once it has finished."},
 }};
 
 }  // namespace

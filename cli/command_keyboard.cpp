@@ -11,7 +11,8 @@ namespace tessel::cli {
 std::unique_ptr<KeyboardSession> ConnectKeyboard(CommandEnv& env) {
     std::string error;
     auto session =
-        KeyboardSession::Open(env.options.simulate, env.keyboardLibrary, env.texts, env.reportObserver, error);
+        KeyboardSession::Open(env.options.simulate, env.keyboardLibrary, env.texts, env.reportObserver, error,
+                              env.runtimeFolder);
     if (!session) Fail(env, error);
     return session;
 }

@@ -33,6 +33,9 @@ struct CommandEnv {
     // tesselctl's folder for state ($XDG_STATE_HOME/tessel): where restore keeps the keyboard's configuration
     // from before. Empty when there is none; restore then sends nothing.
     std::filesystem::path stateFolder{};
+    // The user's private runtime folder, where the keyboard lock shared with other programs lives. Empty: no
+    // lock is taken (tests that run commands in process).
+    std::filesystem::path runtimeFolder{};
 };
 
 // Commands that talk to the keyboard.

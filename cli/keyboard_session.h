@@ -3,6 +3,7 @@
 // command talks to the keyboard.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,16 +13,25 @@
 #include "config/key_entry.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
+#include "device/keyboard_lock.h"
 
 namespace tessel::cli {
+
+// The message for a keyboard that another program keeps: named when the lock file names it.
+std::string KeyboardInUseText(const TextSource& texts, const std::string& holder);
 
 class KeyboardSession {
 public:
     // Loads the library (or binds inProcess when given, a library already in memory) and connects; observer
     // (when not nullptr) sees every report from the first on. nullptr with error set (one line) when the library
     // cannot be used or no keyboard is present.
+    // With a runtime folder, the session holds the keyboard lock there (keyboard_lock.h) from connecting to its
+    // end, so another program's reports never come between its own; nullptr with error naming the program
+    // that keeps the keyboard when it is not free within the lock's wait.
     static std::unique_ptr<KeyboardSession> Open(bool simulate, const RequestLibrary* inProcess,
-                                                 const TextSource& texts, ReportObserver* observer, std::string& error);
+                                                 const TextSource& texts, ReportObserver* observer, std::string& error,
+                                                 const std::filesystem::path& runtimeFolder = {});
+    ~KeyboardSession();
 
     DeviceLink& Link() { return link_; }
     AppContext& App() { return app_; }
@@ -52,7 +62,9 @@ private:
         bool AskYesNo(const std::string&, bool defaultYes) override { return defaultYes; }
     };
 
+    std::unique_ptr<KeyboardLock> keyboardLock_;  // before the link, which uses it to its end
     DeviceLink link_;
+    bool holdsTurn_ = false;  // the session keeps the link's turn (and so the keyboard lock) for its life
     AppContext app_;
     QuietEvents events_;
     QuietPrompt arrivalPrompt_;

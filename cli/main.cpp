@@ -10,6 +10,7 @@
 
 #include "base/file_settings_store.h"
 #include "base/program_folder.h"
+#include "base/runtime_folder.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
@@ -50,6 +51,7 @@ int Run(const Options& options, const std::vector<std::string>& args) {
     ConsolePrompt prompt(std::cerr);
     CommandEnv env{options, prompt, texts, std::cout, std::cerr};
     env.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    env.runtimeFolder = tessel::PrivateRuntimeFolder(nullptr);  // empty when none is safe: no lock is taken
 
     std::ofstream traceFile;
     std::unique_ptr<ReportTrace> trace;

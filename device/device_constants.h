@@ -38,6 +38,8 @@ inline constexpr int kResultRefused = -1;    // the library refused the report
 inline constexpr int kResultNoReply = -2;    // no matching reply after three tries
 // The reply ended before its status byte, or before the data a read asked for: nothing in it is used.
 inline constexpr int kResultShortReply = -3;
+// Another program keeps the keyboard (its lock, keyboard_lock.h) past the wait's bound; nothing sent.
+inline constexpr int kResultKeyboardInUse = -4;
 inline constexpr int kResultStatusFF = -102;
 inline constexpr int kResultStatusFE = -103;
 inline constexpr int kResultBadProfile = -201;  // profile number 3 or more; nothing sent

@@ -1,10 +1,12 @@
 #include "device/link_turn.h"
 
+#include "device/keyboard_lock.h"
+
 namespace tessel {
 
-// The turn is first taken at the end of lock() and finally given back in GiveBackLocked(). A lock shared
-// with other processes that talk to the same keyboard belongs at exactly these two points: taken once the
-// in-process turn is ours, released just before it passes on.
+// The turn is first taken at the end of lock() and finally given back in GiveBackLocked(). The keyboard lock,
+// shared with other processes that talk to the same keyboard, is taken at exactly these two points: once the
+// in-process turn is ours, and released just before it passes on.
 void LinkTurn::lock() {
     std::unique_lock lock(mutex_);
     const std::thread::id self = std::this_thread::get_id();
@@ -16,6 +18,14 @@ void LinkTurn::lock() {
     while (serving_ != ticket) turnFreed_.wait_for(lock, poll_);
     holder_ = self;
     holds_ = 1;
+    if (keyboardLock_ == nullptr) return;
+    // Waiting for another program must not keep this mutex: other threads still ask who holds the turn. The
+    // turn is this thread's meanwhile, so no one else takes it.
+    KeyboardLock* keyboardLock = keyboardLock_;
+    lock.unlock();
+    const bool held = keyboardLock->Acquire();
+    lock.lock();
+    keyboardHeld_ = held;
 }
 
 void LinkTurn::unlock() {
@@ -26,6 +36,8 @@ void LinkTurn::unlock() {
 void LinkTurn::GiveBackLocked() {
     if (holder_ != std::this_thread::get_id() || holds_ == 0) return;  // not ours to give back
     if (--holds_ > 0) return;
+    if (keyboardLock_ != nullptr && keyboardHeld_) keyboardLock_->Release();
+    keyboardHeld_ = true;
     holder_ = std::thread::id();
     sequences_ = 0;
     ++serving_;
@@ -45,6 +57,16 @@ bool LinkTurn::ReleaseSequence() {
     --sequences_;
     GiveBackLocked();
     return true;
+}
+
+void LinkTurn::SetKeyboardLock(KeyboardLock* lock) {
+    std::lock_guard guard(mutex_);
+    keyboardLock_ = lock;
+}
+
+bool LinkTurn::KeyboardHeld() const {
+    std::lock_guard lock(mutex_);
+    return keyboardHeld_;
 }
 
 bool LinkTurn::HeldByThisThread() const {

@@ -1,7 +1,8 @@
 // Whose turn it is to talk to the keyboard. One thread at a time holds the turn; threads that want it are
 // served strictly in the order they asked. The holder may take it again (the exchanges inside its own update
 // sequence), and an update sequence keeps it from BeginUpdate to EndUpdate, so no other thread's report can
-// land between the two.
+// land between the two. With a keyboard lock set, the turn also takes the lock other programs honour, from its
+// first take to its final release, so no other program's report lands in between either.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <thread>
 
 namespace tessel {
+
+class KeyboardLock;
 
 class LinkTurn {
 public:
@@ -31,6 +34,13 @@ public:
     // otherwise (the EndUpdate itself is sent under a lock_guard).
     bool ReleaseSequence();
 
+    // The lock shared with other programs (nullptr: none); set before the link is used, kept alive by the
+    // caller for the link's life.
+    void SetKeyboardLock(KeyboardLock* lock);
+    // False when the holder of the turn could not get the keyboard lock: it must send nothing, the reason is in
+    // the lock's Holder() and Error(). True without a keyboard lock.
+    bool KeyboardHeld() const;
+
     bool HeldByThisThread() const;
     // Threads that have asked for the turn and not yet got it.
     int Waiting() const;
@@ -46,6 +56,8 @@ private:
     std::thread::id holder_;   // no thread while the turn is free
     int holds_ = 0;            // lock() calls of the holder not yet given back, sequence holds included
     int sequences_ = 0;        // update sequences the holder keeps the turn for
+    KeyboardLock* keyboardLock_ = nullptr;
+    bool keyboardHeld_ = true;  // whether the current holder got the keyboard lock (true without one)
 };
 
 }  // namespace tessel

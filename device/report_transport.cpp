@@ -83,6 +83,7 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
 
     const Report report = PadReport(request);
     std::lock_guard turn(link.Turn());  // the reply slot is the link's: one exchange at a time, retries included
+    if (!link.Turn().KeyboardHeld()) return kResultKeyboardInUse;
 
     int tries = 0;
     for (;;) {
@@ -115,6 +116,7 @@ int ExchangeCommand(DeviceLink& link, std::span<const uint8_t> request, uint8_t*
 int PostCommand(DeviceLink& link, std::span<const uint8_t> report) {
     const Report padded = PadReport(report);
     std::lock_guard turn(link.Turn());  // never inside another thread's update sequence
+    if (!link.Turn().KeyboardHeld()) return kResultKeyboardInUse;
     return WriteReport(link, padded);
 }
 

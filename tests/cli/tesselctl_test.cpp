@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "config/macro_area.h"
 #include "config/utf16_text.h"
+#include "abi/keyboard_identity.h"
+#include "device/keyboard_lock.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,14 +34,21 @@ int LineCount(const std::string& text) { return static_cast<int>(std::count(text
 
 class Tesselctl : public ::testing::Test {
 protected:
+    // The environment of a run: its own simulated keyboard state, per-user folders and private runtime folder.
+    std::string Environment(const std::string& simState = "sim.state") {
+        fs::create_directories(RuntimeFolder());
+        fs::permissions(RuntimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
+        return "env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" + (dir_ / simState).string() +
+               " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() +
+               " XDG_STATE_HOME=" + (dir_ / "state").string() + " XDG_RUNTIME_DIR=" + RuntimeFolder().string();
+    }
+    fs::path RuntimeFolder() const { return dir_ / "run"; }
+
     ToolRun Run(const std::string& args, const std::string& extraEnv = {}) {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command =
-            "cd " + dir_.string() + " && env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" + (dir_ / "sim.state").string() +
-            " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() +
-            " XDG_STATE_HOME=" + (dir_ / "state").string() + " " + extraEnv + " " + TESSELCTL_PATH + " " + args + " >" +
-            out.string() + " 2>" + err.string();
+        const std::string command = "cd " + dir_.string() + " && " + Environment() + " " + extraEnv + " " +
+                                    TESSELCTL_PATH + " " + args + " >" + out.string() + " 2>" + err.string();
         const int status = std::system(command.c_str());
         ToolRun run;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -239,6 +250,62 @@ TEST_F(Tesselctl, FaultyJsonIsRefusedWithOneLineAndNothingIsWrittenOrSent) {
     EXPECT_FALSE(fs::exists(dir_ / "new.fwc"));
     EXPECT_EQ(KeyboardMemory(), before);
     EXPECT_FALSE(fs::exists(dir_ / "state" / "tessel")) << "a refused restore made a copy of the keyboard";
+}
+
+// The first and last time stamps of the reports and replies in a trace file (its first line names the command).
+std::pair<std::string, std::string> TraceSpan(const fs::path& trace) {
+    std::istringstream lines(ReadText(trace));
+    std::string line, first, last;
+    std::getline(lines, line);
+    constexpr std::size_t kStampLength = 26;  // 2024-05-01 12:34:56.123456
+    while (std::getline(lines, line)) {
+        if (line.size() < kStampLength) continue;
+        if (first.empty()) first = line.substr(0, kStampLength);
+        last = line.substr(0, kStampLength);
+    }
+    return {first, last};
+}
+
+// Two restores started together take turns at the keyboard: each one's exchanges, from its first report to its
+// last reply, lie wholly before or wholly after the other's.
+TEST_F(Tesselctl, TwoProgramsAtOnceNeverInterleaveTheirExchanges) {
+    SeedKeyboard();
+    ASSERT_EQ(Run("--simulate backup a.fwc").exitCode, 0);
+    fs::copy_file(dir_ / "sim.state", dir_ / "sim2.state");
+    const auto start = [&](const std::string& name, const std::string& simState) {
+        return "(" + Environment(simState) + " XDG_STATE_HOME=" + (dir_ / ("state-" + name)).string() + " " +
+               TESSELCTL_PATH + " --simulate restore a.fwc --trace " + name + ".trace >" + name + ".out 2>&1; echo $? >" +
+               name + ".rc) &";
+    };
+    const std::string command = "cd " + dir_.string() + "; " + start("one", "sim.state") + " " +
+                                start("two", "sim2.state") + " wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(dir_ / "one.rc"), "0\n") << ReadText(dir_ / "one.out");
+    EXPECT_EQ(ReadText(dir_ / "two.rc"), "0\n") << ReadText(dir_ / "two.out");
+    const auto one = TraceSpan(dir_ / "one.trace");
+    const auto two = TraceSpan(dir_ / "two.trace");
+    ASSERT_FALSE(one.first.empty());
+    ASSERT_FALSE(two.first.empty());
+    EXPECT_TRUE(one.second < two.first || two.second < one.first)
+        << "one " << one.first << " .. " << one.second << ", two " << two.first << " .. " << two.second;
+}
+
+// A program that keeps the keyboard past the wait's bound is named, and nothing is sent.
+TEST_F(Tesselctl, AProgramThatCannotGetTheKeyboardInTimeNamesItsHolder) {
+    SeedKeyboard();
+    const std::string before = ReadText(dir_ / "sim.state");
+    Environment();  // makes the runtime folder
+    KeyboardLock holder(KeyboardLockPath(RuntimeFolder(), kVendorId, kProductId), "tessel");
+    ASSERT_TRUE(holder.Acquire()) << holder.Error();
+    const ToolRun run = Run("--simulate profile 2");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tesselctl: The keyboard is in use by tessel (pid " + std::to_string(getpid()) +
+                           "). Try again once it has finished.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadText(dir_ / "sim.state"), before);
+
+    holder.Release();
+    EXPECT_EQ(Run("--simulate profile 2").exitCode, 0);
 }
 
 }  // namespace
