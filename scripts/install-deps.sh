@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev
   appstream
+  dbus-daemon dbus-session-bus-common
 )
 
 missing=()

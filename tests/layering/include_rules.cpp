@@ -78,13 +78,15 @@ const std::vector<FolderRule>& FolderRules() {
         {"cli", {"abi", "base", "device", "config", "profiles", "lighting", "cli"}, false},
         {"portmux/sim", {"abi", "base", "device", "portmux/sim"}, false},
         {"portmux/hid", {"abi", "portmux/hid"}, false},
+        {"service", {"abi", "base", "device", "config", "profiles", "lighting", "service"}, true},
         {"ui/framework", {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework"}, true},
         {"ui/editors", {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework", "ui/editors"}, true},
         {"ui/main",
-         {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework", "ui/editors", "ui/main"},
+         {"abi", "base", "device", "config", "profiles", "lighting", "service", "ui/framework", "ui/editors", "ui/main"},
          true},
         {"app",
-         {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework", "ui/editors", "ui/main", "app"},
+         {"abi", "base", "device", "config", "profiles", "lighting", "service", "ui/framework", "ui/editors", "ui/main",
+          "app"},
          true},
     };
     return rules;

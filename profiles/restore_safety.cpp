@@ -1,6 +1,6 @@
-#include "cli/restore_safety.h"
+#include "profiles/restore_safety.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::filesystem::path SaveBeforeRestore(KeyboardReadContext& context, const std:
     return copy;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -1,0 +1,49 @@
+#include "lighting/lighting_request.h"
+
+#include <charconv>
+
+namespace tessel {
+
+namespace {
+
+constexpr std::size_t kColourDigits = 6;
+
+// The outcome of one change: nothing when it reached the keyboard (or needed nothing).
+std::optional<LightingRequestOutcome> Failure(const LightingWrite& write, const char* what) {
+    if (write.Ok()) return std::nullopt;
+    return LightingRequestOutcome{what, write.result};
+}
+
+}  // namespace
+
+std::optional<Colour> ColourOfText(std::string_view text) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != kColourDigits) return std::nullopt;
+    uint32_t rgb = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return ColourFromBytes(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+}
+
+LightingRequestOutcome ApplyLightingRequest(LightingModel& model, DeviceLink& link, const UserColourFiles& files,
+                                            const LightingRequest& request) {
+    if (request.effect)
+        if (auto f = Failure(model.SelectEffectNumber(link, *request.effect), "effect")) return *f;
+    if (request.brightness)
+        if (auto f = Failure(model.SetBrightness(link, *request.brightness), "brightness")) return *f;
+    if (request.speed)
+        if (auto f = Failure(model.SetSpeed(link, *request.speed), "speed")) return *f;
+    if (request.direction)
+        if (auto f = Failure(model.SetDirection(link, *request.direction), "direction")) return *f;
+    if (request.colour)
+        if (auto f = Failure(model.ChooseBreathingColour(link, *request.colour), "colour")) return *f;
+    if (request.preset)
+        if (auto f = Failure(model.ApplyPreset(link, *request.preset), "colour preset")) return *f;
+    if (request.mode) {
+        if (!EnsureUserDataFolder(files)) return {"per-user folder", kResultBadValue};
+        if (auto f = Failure(model.SelectUserMode(link, files, *request.mode), "key colours")) return *f;
+    }
+    return {};
+}
+
+}  // namespace tessel

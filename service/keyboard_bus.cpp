@@ -1,0 +1,121 @@
+#include "service/keyboard_bus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+
+#include "service/lighting_options.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
+
+QString ErrorName(ServiceError error) {
+    switch (error) {
+        case ServiceError::NoKeyboard: return QStringLiteral("org.tessel.Tessel1.Error.NoKeyboard");
+        case ServiceError::Busy: return QStringLiteral("org.tessel.Tessel1.Error.Busy");
+        case ServiceError::Refused: return QStringLiteral("org.tessel.Tessel1.Error.Refused");
+        case ServiceError::BadFile: return QStringLiteral("org.tessel.Tessel1.Error.BadFile");
+        case ServiceError::BadValue:
+        case ServiceError::None: break;
+    }
+    return QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+}
+
+}  // namespace
+
+KeyboardBus::KeyboardBus(KeyboardModel& model, QDBusConnection connection)
+    : QDBusAbstractAdaptor(&model), model_(model), connection_(std::move(connection)) {
+    connect(&model_, &KeyboardModel::PropertiesChanged, this, &KeyboardBus::AnnounceChanges);
+}
+
+bool KeyboardBus::Offer(KeyboardModel& model, QDBusConnection connection, std::string* error) {
+    const auto fail = [&](const QString& what) {
+        if (error != nullptr) *error = what.toStdString();
+        return false;
+    };
+    if (!connection.isConnected()) return fail(QStringLiteral("No session bus: ") + connection.lastError().message());
+    auto* bus = new KeyboardBus(model, connection);
+    if (!connection.registerObject(QString::fromLatin1(kBusPath), &model, QDBusConnection::ExportAdaptors)) {
+        delete bus;
+        return fail(QStringLiteral("The object %1 could not be registered on the session bus.").arg(kBusPath));
+    }
+    if (!connection.registerService(QString::fromLatin1(kBusName))) {
+        connection.unregisterObject(QString::fromLatin1(kBusPath));
+        delete bus;
+        return fail(QStringLiteral("The bus name %1 is taken: ").arg(kBusName) + connection.lastError().message());
+    }
+    return true;
+}
+
+void KeyboardBus::Answer(const QDBusMessage& message, const ServiceResult& result) {
+    if (result.Ok()) {
+        connection_.send(message.createReply());
+    } else {
+        connection_.send(message.createErrorReply(ErrorName(result.error), QString::fromStdString(result.message)));
+    }
+}
+
+void KeyboardBus::SelectProfile(int profile, const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    Answer(message, model_.SelectProfile(profile));
+}
+
+void KeyboardBus::SetLighting(const QVariantMap& options, const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    std::string badKey;
+    const std::optional<LightingOptions> read = LightingOptionsOf(options, &badKey);
+    if (!read) {
+        connection_.send(message.createErrorReply(ErrorName(ServiceError::BadValue),
+                                                  QStringLiteral("Unknown option or wrong value: ") +
+                                                      QString::fromStdString(badKey)));
+        return;
+    }
+    Answer(message, model_.SetLighting(*read));
+}
+
+void KeyboardBus::Backup(const QString& path, const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    Answer(message, model_.Backup(path.toStdString()));
+}
+
+void KeyboardBus::Restore(const QString& path, const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    // The reply waits for the restore, which runs on a thread of its own; the program keeps serving meanwhile.
+    const ServiceResult started =
+        model_.StartRestore(path.toStdString(), [this, message](ServiceResult result) { Answer(message, result); });
+    if (!started.Ok()) Answer(message, started);
+}
+
+QString KeyboardBus::Lighting(int profile, const QDBusMessage& message) {
+    std::string json;
+    const ServiceResult result = model_.Lighting(profile, &json);
+    if (!result.Ok()) {
+        message.setDelayedReply(true);
+        Answer(message, result);
+    }
+    return QString::fromStdString(json);
+}
+
+QString KeyboardBus::Info(const QDBusMessage& message) {
+    std::string json;
+    const ServiceResult result = model_.Info(&json);
+    if (!result.Ok()) {
+        message.setDelayedReply(true);
+        Answer(message, result);
+    }
+    return QString::fromStdString(json);
+}
+
+void KeyboardBus::AnnounceChanges(const QStringList& names) {
+    QVariantMap changed;
+    for (const QString& name : names) changed.insert(name, property(name.toLatin1().constData()));
+    QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kBusPath),
+                                                     QString::fromLatin1(kPropertiesInterface),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal << QString::fromLatin1(kBusInterface) << changed << QStringList();
+    connection_.send(signal);
+}
+
+}  // namespace tessel
