@@ -79,6 +79,7 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
     const std::map<std::string, std::vector<std::string>> formats = {{"UNKNOWN_KEY", {"d"}},
                                                                      {"PROFILE_FORMAT_ERROR", {"s"}},
                                                                      {"PROFILE_LOAD_FILE_PROMPT", {"s"}},
+                                                                     {"SERVICE_RESTORE_NOT_SENT", {"s"}},
                                                                      {"MAIN_KEYBOARD_IN_USE", {"s"}},
                                                                      {"MACRO_ERR_MAX", {"d"}},
                                                                      {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}}};
