@@ -2,11 +2,13 @@
 #include "base/program_folder.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include <unistd.h>
@@ -28,10 +30,15 @@
 #include "device/presence_queue.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
+#include "profiles/restore_safety.h"
 #include "profiles/user_colour_files.h"
+#include "service/keyboard_bus.h"
+#include "service/keyboard_model.h"
+#include "service/model_device_events.h"
 #include "ui/editors/key_editor_host.h"
 #include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
+#include "ui/main/keyboard_model_view.h"
 #include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
 
@@ -51,26 +58,32 @@ ConfigSets& ProcessConfigSets() {
     return *sets;
 }
 
+// What the language files give for a key they lack.
+constexpr const char* kMissingLanguageText = "#Error";
+
 // How long a second instance waits for the running one to take its request.
 constexpr std::chrono::milliseconds kHandOverTimeout{10000};
 
 }  // namespace
 
 // The device side of the process: the bound library, the reply slot, the dispatcher and the presence
-// logic's context with the queue that runs it. Library and presence threads hold on to it until the process
-// ends, so it is never freed.
+// logic's context with the queue that runs it, and the keyboard model the window and the session bus observe.
+// Library and presence threads hold on to it until the process ends, so it is never freed.
 struct DeviceRuntime {
     DeviceRuntime(const RequestLibrary& library, AppContext& app, CTesselDlg& window, UserPrompt& prompt,
                   const TextSource& texts)
         : link(library),
-          events(window),
+          windowEvents(window),
+          events(windowEvents),
           presence{link, app, events, prompt, texts, defaultMatrix},
           presenceQueue([this](int count) { OnDeviceCountChanged(presence, count); }),
           dispatcher(link, events, [this](int count) { presenceQueue.Post(count); }) {}
 
     DeviceLink link;
-    MainWindowEvents events;
+    MainWindowEvents windowEvents;
+    ModelDeviceEvents events;  // to the window, and to the model once it exists
     DefaultMatrixStore defaultMatrix;
+    std::unique_ptr<KeyboardModel> model;
     PresenceContext presence;
     PresenceQueue presenceQueue;
     InputDispatcher dispatcher;
@@ -104,7 +117,8 @@ int TesselApp::Run() {
     signals_->Install([this] { window_->ExitSequence(); });
     const int result = QApplication::exec();
     signals_.reset();
-    if (device_ != nullptr) device_->events.Close();
+    if (device_ != nullptr) device_->windowEvents.Close();
+    modelView_.reset();
     FreeConfiguration();
     window_.reset();
     return result;
@@ -187,6 +201,7 @@ std::string TesselApp::InitialiseMainWindow() {
         keyEditor->Open(controlId, record, macroOnly);
     };
     services.keyEditorOpen = [keyEditor] { return keyEditor->IsOpen(); };
+    keyEditorOpen_ = services.keyEditorOpen;
     services.closeKeyEditor = [keyEditor] {
         return keyEditor->Editor() == nullptr || keyEditor->Editor()->AskToClose();
     };
@@ -212,6 +227,7 @@ std::string TesselApp::InitialiseMainWindow() {
     PreparePerUserFolder();
     CreateDefaultImage(*configSets_);
     ConnectWindowToKeyboard();
+    OfferKeyboardModel();
     window_->ApplyWindowStyle();
     namedEvents_.Create();
     // INIT is handled once the event loop runs: tray icon, then hidden.
@@ -293,6 +309,31 @@ void TesselApp::ConnectWindowToKeyboard() {
     window_->ConnectKeyboard(std::move(connection));
 }
 
+// The keyboard model below the window: the window becomes one view of it, and the session bus the other. Only
+// the instance that holds the instance lock gets here. Without a session bus the program runs on, unseen there.
+void TesselApp::OfferKeyboardModel() {
+    KeyboardModelServices services;
+    services.link = &device_->link;
+    services.app = context_;
+    services.sets = configSets_;
+    services.defaultMatrix = &device_->defaultMatrix;
+    services.texts = texts_.get();
+    services.userFiles = colourFiles_;
+    services.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    services.gKeyBankIsB = [dispatcher = &device_->dispatcher] { return dispatcher->GKeyBankIsB(); };
+    services.effectName = [programDir = paths_.programDir](int effect) {
+        const std::string name = LoadLangSection(programDir, TextSection::Mode, std::to_string(effect),
+                                                 LanguageIndexOfId(kEnglishLanguageId));
+        return name == kMissingLanguageText ? std::string() : name;
+    };
+    device_->model = std::make_unique<KeyboardModel>(std::move(services));
+    modelView_ = std::make_unique<KeyboardModelView>(*window_, *device_->model, keyEditorOpen_);
+    device_->events.Observe(device_->model.get());
+    std::string error;
+    serviceOffered_ = KeyboardBus::Offer(*device_->model, QDBusConnection::sessionBus(), &error);
+    if (!serviceOffered_) std::cerr << "tessel: the keyboard is not offered on the session bus: " << error << '\n';
+}
+
 // The configuration is released under both locks, in their order; the sets themselves stay for threads that
 // may still reach them.
 void TesselApp::FreeConfiguration() {
@@ -320,7 +361,10 @@ void TesselApp::SignalReadyToWatcher() {
 }
 
 void TesselApp::ReleaseInstanceResources() {
-    if (device_ != nullptr) device_->events.Close();
+    if (device_ != nullptr) device_->windowEvents.Close();
+    // The bus name goes with the instance lock: a program that starts now may take both.
+    if (serviceOffered_) KeyboardBus::Withdraw(QDBusConnection::sessionBus());
+    serviceOffered_ = false;
     if (instance_) instance_->Close();
     namedEvents_.Close();
 }

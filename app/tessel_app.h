@@ -1,6 +1,7 @@
 // The application: start-up in its fixed order, the single-instance decision, the event loop and the end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace tessel {
 
 class CTesselDlg;
 class FileSettingsStore;
+class KeyboardModelView;
 class GuiUserPrompt;
 class LanguageTextSource;
 class SingleInstance;
@@ -45,6 +47,7 @@ private:
     void StartFirstPresenceThread();
     void PreparePerUserFolder();
     void ConnectWindowToKeyboard();
+    void OfferKeyboardModel();
     std::string ChooseConfigurationFile(bool save);
     // What the key editor reaches the configuration, the keyboard and the main window through.
     CompositeEditorServices KeyEditorServices();
@@ -69,6 +72,9 @@ private:
     NamedEvents namedEvents_;
     std::unique_ptr<CTesselDlg> window_;
     std::unique_ptr<TerminationSignals> signals_;
+    std::unique_ptr<KeyboardModelView> modelView_;
+    std::function<bool()> keyEditorOpen_;
+    bool serviceOffered_ = false;
     DeviceRuntime* device_ = nullptr;  // kept to the end of the process: library threads may still call in
 };
 

@@ -49,6 +49,11 @@ bool KeyboardBus::Offer(KeyboardModel& model, QDBusConnection connection, std::s
     return true;
 }
 
+void KeyboardBus::Withdraw(QDBusConnection connection) {
+    connection.unregisterService(QString::fromLatin1(kBusName));
+    connection.unregisterObject(QString::fromLatin1(kBusPath));
+}
+
 void KeyboardBus::Answer(const QDBusMessage& message, const ServiceResult& result) {
     if (result.Ok()) {
         connection_.send(message.createReply());

@@ -39,6 +39,8 @@ public:
     // Serves the model at kBusPath and takes kBusName (never queued: a name another process holds is an error).
     // False, with one line in error, when either fails; nothing stays registered then.
     static bool Offer(KeyboardModel& model, QDBusConnection connection, std::string* error);
+    // Gives up kBusName and the object (the program is ending).
+    static void Withdraw(QDBusConnection connection);
 
     bool Present() const { return model_.State().present; }
     int ActiveProfile() const { return model_.State().activeProfile; }

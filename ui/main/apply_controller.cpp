@@ -85,6 +85,7 @@ bool ApplyController::Start(std::function<bool()> work) {
     if (busy_) return false;
     busy_ = true;
     succeeded_ = false;
+    emit Started();
     LoadFrames();
     ShowFrame(0);
     if (progress_) {

@@ -55,6 +55,8 @@ public:
     UserPrompt& WorkPrompt() { return workPrompt_; }
 
 signals:
+    // Emitted on the window thread when Start has begun an Apply.
+    void Started();
     // Emitted on the window thread when an Apply started with Start has ended.
     void Finished(bool succeeded);
 

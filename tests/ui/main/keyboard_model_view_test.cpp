@@ -1,0 +1,187 @@
+// The main window as a view of the keyboard model: a change made through the session-bus interface shows in the
+// window at once, and the window's next Apply keeps it. The bus is private to the test program.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDBusPendingCall>
+#include <QSignalSpy>
+#include <QThread>
+#include <chrono>
+
+#include "base/memory_settings_store.h"
+#include "config/image_file.h"
+#include "device/device_constants.h"
+#include "lighting/keyboard_status.h"
+#include "service/keyboard_bus.h"
+#include "tests/service/private_bus.h"
+#include "tests/support/fakes.h"
+#include "tests/support/sim_link.h"
+#include "tests/support/temp_folder.h"
+#include "ui/framework/private_messages.h"
+#include "ui/main/keyboard_model_view.h"
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kBreathing = 10;
+constexpr uint16_t kKeyARecord = 0x1E;  // key A's record in a key block
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class KeyboardModelViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (test::PrivateBusAddress(&why).isEmpty()) GTEST_SKIP() << why.toStdString();
+        dir_.Write("Skins/Main.ini", "");
+        MainWindowServices services;
+        services.context = &app_;
+        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+        services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
+        services.prompt = &prompt_;
+        services.settings = &settings_;
+        services.keyEditorOpen = [this] { return editorOpen_; };
+        window_ = std::make_unique<CTesselDlg>(std::move(services));
+        window_->PlaceShellControls();
+        CreateDefaultImage(sets_);
+        ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
+        app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;
+        app_.lastDeviceCount = 1;
+
+        KeyboardConnection connection;
+        connection.sets = &sets_;
+        connection.link = sim_.link.get();
+        connection.app = &app_;
+        connection.defaultMatrix = &matrix_;
+        connection.texts = &texts_;
+        connection.prompt = &prompt_;
+        connection.userFiles = files_;
+        connection.gKeyBankIsB = [] { return false; };
+        window_->ConnectKeyboard(std::move(connection));
+        window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);  // arrival
+
+        model_ = std::make_unique<KeyboardModel>(KeyboardModelServices{
+            sim_.link.get(), &app_, &sets_, &matrix_, &texts_, files_, dir_.Path() / "state", [] { return false; },
+            [](int effect) { return effect == kBreathing ? std::string("Breathing") : std::string(); }});
+        view_ = std::make_unique<KeyboardModelView>(*window_, *model_, [this] { return editorOpen_; });
+        model_->Refresh();
+        std::string error;
+        ASSERT_TRUE(KeyboardBus::Offer(*model_, test::ConnectPrivateBus(QStringLiteral("view-service")), &error))
+            << error;
+        client_ = std::make_unique<QDBusConnection>(test::ConnectPrivateBus(QStringLiteral("view-client")));
+    }
+    void TearDown() override {
+        client_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("view-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("view-service"));
+        view_.reset();
+        model_.reset();
+        window_.reset();
+    }
+
+    QDBusMessage Method(const QString& method, const QVariantList& arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
+                                                           QString::fromLatin1(kBusInterface), method);
+        call.setArguments(arguments);
+        QDBusPendingCall pending = client_->asyncCall(call, 30000);
+        EXPECT_TRUE(WaitFor([&] { return pending.isFinished(); }, 40s));
+        return pending.reply();
+    }
+    int LineOf(int effect) { return LineOfEffect(window_->Lighting().Model().Lines(), effect).value_or(-1); }
+    int KeyboardProfile() {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        return sim_.keyboard.Memory().settings[kSettingsActiveProfile];
+    }
+    std::vector<uint8_t> KeyBlockOnTheKeyboard(int profile) {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        const auto* block = sim_.keyboard.Memory().keyBlocks.data() + profile * kKeyBlockStride;
+        return {block, block + kKeyBlockSize};
+    }
+
+    test::TempFolder dir_;
+    test::SimLink sim_ = test::MakeSimLink();
+    AppContext app_;
+    ConfigSets sets_;
+    DefaultMatrixStore matrix_;
+    test::TableTexts texts_ = test::ConfigTexts();
+    test::RecordingPrompt prompt_;
+    MemorySettingsStore settings_;
+    UserColourFiles files_{dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
+                           dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+    bool editorOpen_ = false;
+    std::unique_ptr<CTesselDlg> window_;
+    std::unique_ptr<KeyboardModel> model_;
+    std::unique_ptr<KeyboardModelView> view_;
+    std::unique_ptr<QDBusConnection> client_;
+};
+
+TEST_F(KeyboardModelViewTest, AProfileAndEffectChosenOverTheBusShowInTheWindowAndTheNextApplyKeepsThem) {
+    ASSERT_EQ(window_->Profiles().MarkedProfile(), 0);
+    // As tesselctl profile 1, then tesselctl light --effect Breathing, would through the program.
+    ASSERT_EQ(Method(QStringLiteral("SelectProfile"), {1}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(Method(QStringLiteral("SetLighting"), {QVariantMap{{QStringLiteral("effect"), QStringLiteral("Breathing")}}})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_EQ(window_->Sync().UiProfile(), 1);
+    ASSERT_GE(LineOf(kBreathing), 0);
+    EXPECT_EQ(window_->Lighting().Controls().effectList->currentIndex(), LineOf(kBreathing));
+
+    // An edit of key A in the window, then Apply: it goes to profile 1, which stays active and breathing.
+    {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(1)[kKeyARecord].kind = 1;
+    }
+    window_->SetChangesPending(true);
+    const std::vector<uint8_t> blockBefore = KeyBlockOnTheKeyboard(1);
+    const std::vector<uint8_t> otherBlock = KeyBlockOnTheKeyboard(0);
+    QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+    window_->ApplyChanges();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    ASSERT_TRUE(finished[0][0].toBool());
+    EXPECT_NE(KeyBlockOnTheKeyboard(1), blockBefore) << "Apply wrote the profile the bus selected";
+    EXPECT_EQ(KeyBlockOnTheKeyboard(0), otherBlock);
+    EXPECT_EQ(KeyboardProfile(), 1);
+    EXPECT_EQ(ReadLightingStatus(*sim_.link, 1, files_)->effect, kBreathing);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
+    EXPECT_TRUE(WaitFor([this] { return model_->State().effect == "Breathing" && !model_->State().busy; }));
+}
+
+TEST_F(KeyboardModelViewTest, TheWindowRefusesAProfileSwitchWhileTheKeyEditorIsOpenOrEditsWait) {
+    editorOpen_ = true;
+    QDBusMessage reply = Method(QStringLiteral("SelectProfile"), {2});
+    EXPECT_EQ(reply.errorName(), QStringLiteral("org.tessel.Tessel1.Error.Refused"));
+    EXPECT_EQ(reply.errorMessage(), QStringLiteral("PROFILE_SEELCT_PROMPT2"));
+    editorOpen_ = false;
+    window_->SetChangesPending(true);
+    reply = Method(QStringLiteral("SelectProfile"), {2});
+    EXPECT_EQ(reply.errorMessage(), QStringLiteral("SERVICE_EDITS_PENDING"));
+    EXPECT_EQ(KeyboardProfile(), 0);
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 0);
+}
+
+TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
+    QSignalSpy changed(model_.get(), &KeyboardModel::PropertiesChanged);
+    QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+    window_->ApplyChanges();
+    EXPECT_TRUE(model_->State().busy);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    EXPECT_FALSE(model_->State().busy);
+    EXPECT_GE(changed.count(), 2);
+}
+
+}  // namespace
+}  // namespace tessel

@@ -1,0 +1,75 @@
+#include "ui/main/keyboard_model_view.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+
+#include "ui/main/tessel_dlg.h"
+
+namespace tessel {
+
+KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, std::function<bool()> keyEditorOpen)
+    : window_(window), model_(model), keyEditorOpen_(std::move(keyEditorOpen)) {
+    connect(&model_, &KeyboardModel::ProfileSelected, this, &KeyboardModelView::OnProfileSelected);
+    connect(&model_, &KeyboardModel::LightingChanged, this, &KeyboardModelView::OnLightingChanged);
+    connect(&model_, &KeyboardModel::ConfigurationReplaced, this, &KeyboardModelView::OnConfigurationReplaced);
+    connect(&window_.Apply(), &ApplyController::Started, this, [this] { model_.SetWindowBusy(true); });
+    connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
+    connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
+    connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
+    WatchLightingControls();
+    model_.SetRefusal([this] { return Refusal(); });
+}
+
+KeyboardModelView::~KeyboardModelView() { model_.SetRefusal(nullptr); }
+
+std::string KeyboardModelView::Refusal() const {
+    if (keyEditorOpen_ && keyEditorOpen_()) return window_.Text("PROFILE_SEELCT_PROMPT2");
+    const CTessel_DlgProfile* manager = window_.ProfileManager();
+    if (window_.ChangesPending() || (manager != nullptr && manager->ChangesPending()))
+        return window_.Text("SERVICE_EDITS_PENDING");
+    return {};
+}
+
+void KeyboardModelView::OnProfileSelected(int profile) {
+    // Nothing waits in the window (the model asked first): the profile's keys are shown as the keyboard holds
+    // them, its button marked, and its lighting read into the panel.
+    window_.Sync().ShowReadConfiguration();
+    window_.Sync().ShowProfileLighting(profile);
+    window_.RebuildProfileMenu();
+}
+
+void KeyboardModelView::OnLightingChanged(int profile) {
+    if (profile == window_.Sync().UiProfile()) window_.Sync().OnLightingChanged();
+}
+
+void KeyboardModelView::OnConfigurationReplaced() {
+    window_.Sync().ShowReadConfiguration();
+    window_.RebuildProfileMenu();
+}
+
+void KeyboardModelView::QueueRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            model_.Refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+// Every lighting control writes the keyboard at once; after the panel's own handler the model reads it again.
+void KeyboardModelView::WatchLightingControls() {
+    for (QWidget* control : window_.Lighting().Controls().AllGroups()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            connect(button, &QAbstractButton::clicked, this, &KeyboardModelView::QueueRefresh);
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
+            connect(slider, &QAbstractSlider::valueChanged, this, &KeyboardModelView::QueueRefresh);
+        else if (auto* list = qobject_cast<QComboBox*>(control))
+            connect(list, &QComboBox::activated, this, &KeyboardModelView::QueueRefresh);
+    }
+}
+
+}  // namespace tessel
