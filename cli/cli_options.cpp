@@ -12,6 +12,9 @@ namespace {
 constexpr int kExitUsageError = 2;
 constexpr std::size_t kHelpColumn = 26;  // where the descriptions of options start in help texts
 
+constexpr const char* kDirectHelp =
+    "talk to the keyboard directly, even while the Tessel program runs (which otherwise carries the command out)";
+
 enum class Operands { None, OptionalProfile, OneFile, TwoSides };
 
 struct CommandInfo {
@@ -71,6 +74,7 @@ constexpr std::array<CommandInfo, 10> kCommands{{
 }};
 
 constexpr std::string_view kFooter =
+    "While the Tessel program runs, it carries out the keyboard commands; --direct talks to the keyboard itself.\n"
     "The environment variable TESSEL_PORTMUX names another request library to load.\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage (diff: 0 equal, 1 different, 2 trouble).\n"
     "Run 'tesselctl COMMAND --help' for the help of one command.";
@@ -149,6 +153,7 @@ void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
     if (info.usesKeyboard) {
         command->add_flag("--simulate", parsed.options.simulate,
                           "use the simulated keyboard instead of the attached one");
+        command->add_flag("--direct", parsed.options.direct, kDirectHelp);
         command
             ->add_option("--trace", parsed.options.trace,
                          "write each report sent to and received from the keyboard into FILE")
@@ -199,6 +204,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.get_formatter()->column_width(kHelpColumn);
     app.require_subcommand(1);
     app.add_flag("--simulate", parsed.options.simulate, "use the simulated keyboard instead of the attached one");
+    app.add_flag("--direct", parsed.options.direct, kDirectHelp);
     app.footer(std::string(kFooter) + "\n");
     for (const CommandInfo& info : kCommands) AddCommand(app, info, parsed);
 

@@ -24,6 +24,7 @@ struct LightChanges {
 
 struct Options {
     bool simulate = false;  // use the simulated keyboard beside the program
+    bool direct = false;    // keyboard commands: talk to the keyboard even while the Tessel program runs
     bool json = false;      // dump, light: machine-readable output
     std::string command;    // info, profile, light, backup, restore, diff, check, dump, export, import
     std::vector<std::string> arguments;

@@ -36,6 +36,9 @@ struct CommandEnv {
     // The user's private runtime folder, where the keyboard lock shared with other programs lives. Empty: no
     // lock is taken (tests that run commands in process).
     std::filesystem::path runtimeFolder{};
+    // Keyboard commands go through the running Tessel program when it owns its bus name (and --direct was not
+    // given). False: always the keyboard itself (tests that run commands in process).
+    bool useBus = false;
 };
 
 // Commands that talk to the keyboard.

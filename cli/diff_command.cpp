@@ -2,10 +2,10 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/command_keyboard.h"
 #include "cli/commands.h"
 #include "cli/config_diff.h"
 #include "cli/config_source.h"
+#include "cli/keyboard_access.h"
 #include "config/image_file.h"
 
 namespace tessel::cli {
@@ -25,11 +25,9 @@ public:
 
 private:
     std::optional<std::vector<uint8_t>> ReadKeyboard() {
-        auto session = ConnectKeyboard(env_);
-        if (!session) return std::nullopt;
-        const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env_, *session);
-        if (!matrix) return std::nullopt;
-        return ReadKeyboardConfiguration(env_, *session, *matrix);
+        const auto keyboard = OpenKeyboardAccess(env_);
+        if (!keyboard) return std::nullopt;
+        return keyboard->Configuration();
     }
 
     CommandEnv& env_;

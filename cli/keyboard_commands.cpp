@@ -1,46 +1,21 @@
-#include <cstdio>
-#include <cstdlib>
+// tesselctl's keyboard commands: each checks its arguments, asks the keyboard (keyboard_access.h) and prints what
+// it got, the same whoever carried the command out.
 #include <optional>
 #include <ostream>
 
-#include "base/app_paths.h"
-#include "base/safe_file_write.h"
-#include "cli/command_keyboard.h"
 #include "cli/commands.h"
 #include "cli/config_source.h"
+#include "cli/keyboard_access.h"
 #include "cli/light_report.h"
-#include "cli/restore_safety.h"
-#include "cli/temporary_file.h"
-#include "config/active_profile.h"
-#include "config/image_file.h"
-#include "device/command_set.h"
-#include "device/lighting_record.h"
-#include "lighting/keyboard_status.h"
-#include "profiles/backup_restore.h"
-#include "profiles/keyboard_backup.h"
-#include "profiles/profile_cache.h"
 
 namespace tessel::cli {
 
-namespace {
-
-std::filesystem::path ProfileCachePath() {
-    const PerUserPaths paths = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    return paths.folder.empty() ? std::filesystem::path() : GetProfileCachePath(paths.folder, 0);
-}
-
-}  // namespace
-
 int RunInfo(CommandEnv& env) {
-    auto session = ConnectKeyboard(env);
-    if (!session) return kExitFailed;
-    KeyboardStatus status;
-    switch (ReadKeyboardStatus(session->Link(), session->App(), session->DeviceCount(), status)) {
-        case StatusRead::NoSettings: return Fail(env, "The keyboard did not answer.");
-        case StatusRead::NoLighting: return Fail(env, "The keyboard's lighting could not be read.");
-        case StatusRead::Done: break;
-    }
-    env.out << (env.options.json ? InfoJson(status, env.texts) : InfoText(status, env.texts));
+    const auto keyboard = OpenKeyboardAccess(env);
+    if (!keyboard) return kExitFailed;
+    const std::optional<KeyboardStatus> status = keyboard->Status();
+    if (!status) return kExitFailed;
+    env.out << (env.options.json ? InfoJson(*status, env.texts) : InfoText(*status, env.texts));
     return kExitDone;
 }
 
@@ -54,30 +29,34 @@ int RunProfile(CommandEnv& env) {
         }
         wanted = arg[0] - '0';
     }
-    auto session = ConnectKeyboard(env);
-    if (!session) return kExitFailed;
-    if (wanted >= 0) {
-        SetActiveProfile(session->Link(), session->App(), wanted);
-        if (session->App().activeProfile.load() != wanted) {
-            return Fail(env, "The keyboard did not accept the profile change.");
-        }
+    const auto keyboard = OpenKeyboardAccess(env);
+    if (!keyboard) return kExitFailed;
+    if (wanted >= 0 && !keyboard->SelectProfile(wanted)) return kExitFailed;
+    const std::optional<int> active = keyboard->ActiveProfile();
+    if (!active) return kExitFailed;
+    env.out << "Active profile: " << *active << '\n';
+    return kExitDone;
+}
+
+int RunLight(CommandEnv& env) {
+    const std::string& colour = env.options.light.colour;
+    if (!colour.empty() && !ParseColourText(colour)) {
+        env.err << "tesselctl: the colour is six hexadecimal digits RRGGBB, not " << colour << '\n';
+        return kExitUsage;
     }
-    const int active = GetActiveProfile(session->Link(), session->App());
-    if (active < 0) return Fail(env, "The keyboard did not tell its active profile.");
-    env.out << "Active profile: " << active << '\n';
+    const auto keyboard = OpenKeyboardAccess(env);
+    if (!keyboard) return kExitFailed;
+    const std::optional<LightingStatus> status = keyboard->Light(env.options.light.profile, env.options.light);
+    if (!status) return kExitFailed;
+    env.out << (env.options.json ? LightingJson(*status, env.texts) : LightingText(*status, env.texts));
     return kExitDone;
 }
 
 int RunBackup(CommandEnv& env) {
-    auto session = ConnectKeyboard(env);
-    if (!session) return kExitFailed;
-    const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
-    if (!matrix) return kExitFailed;
+    const auto keyboard = OpenKeyboardAccess(env);
+    if (!keyboard) return kExitFailed;
     const std::string& file = env.options.arguments[0];
-    KeyboardReadContext context{session->Link(), session->App(), *matrix, env.texts};
-    if (BuildImageFileFromKeyboard(context, file) != 1) {
-        return Fail(env, "The keyboard's configuration could not be saved to " + file + ".");
-    }
+    if (!keyboard->Backup(file)) return kExitFailed;
     env.out << "Saved the keyboard's configuration to " << file << '\n';
     return kExitDone;
 }
@@ -87,40 +66,13 @@ int RunRestore(CommandEnv& env) {
     // Read now: the file may be the copy that saving the keyboard's configuration is about to move away.
     const std::optional<std::vector<uint8_t>> bytes = ReadConfigurationFile(env, file);
     if (!bytes) return kExitFailed;
-    auto session = ConnectKeyboard(env);
-    if (!session) return kExitFailed;
-    const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env, *session);
-    if (!matrix) return kExitFailed;
-    if (env.stateFolder.empty()) {
-        return Fail(env,
-                    "There is no folder to keep the keyboard's configuration in before the restore (set HOME or "
-                    "XDG_STATE_HOME), so nothing was sent.");
-    }
-    KeyboardReadContext readContext{session->Link(), session->App(), *matrix, env.texts};
-    std::string error;
-    const std::filesystem::path before = SaveBeforeRestore(readContext, env.stateFolder, error);
-    if (before.empty()) return Fail(env, error);
-
-    const TemporaryFile copy("restore", ".fwc");
-    const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (copy.Path().empty() || !ReplaceFileContent(copy.Path(), content)) {
-        return Fail(env, "A temporary copy of " + file + " could not be written, so nothing was sent.");
-    }
-    ConfigSets sets;
-    CreateDefaultImage(sets);
-    DownloadContext context{session->Link(), session->App(), *matrix, env.prompt, env.texts};
-    switch (RestoreConfiguration(sets, context, copy.Path(), ProfileCachePath())) {
-        case RestoreResult::Restored:
-            env.out << "Restored " << file << " to the keyboard. What it held before is saved in " << before.string()
-                    << ".\n";
-            return kExitDone;
-        case RestoreResult::Refused: return kExitFailed;  // nothing was sent, and the reason was shown
-        case RestoreResult::NotSent: break;
-    }
-    return Fail(env, "The restore of " + file +
-                         " did not complete, so the keyboard may hold only part of it. What it "
-                         "held before is saved in " +
-                         before.string() + "; 'tesselctl restore " + before.string() + "' puts it back.");
+    const auto keyboard = OpenKeyboardAccess(env);
+    if (!keyboard) return kExitFailed;
+    const std::optional<std::filesystem::path> before = keyboard->Restore(file, *bytes);
+    if (!before) return kExitFailed;
+    env.out << "Restored " << file << " to the keyboard. What it held before is saved in " << before->string()
+            << ".\n";
+    return kExitDone;
 }
 
 }  // namespace tessel::cli

@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/keyboard_access.h"
 #include "cli/report_trace.h"
 #include "cli/restore_safety.h"
 
@@ -52,6 +53,7 @@ int Run(const Options& options, const std::vector<std::string>& args) {
     CommandEnv env{options, prompt, texts, std::cout, std::cerr};
     env.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     env.runtimeFolder = tessel::PrivateRuntimeFolder(nullptr);  // empty when none is safe: no lock is taken
+    env.useBus = true;
 
     std::ofstream traceFile;
     std::unique_ptr<ReportTrace> trace;
@@ -74,6 +76,7 @@ int Run(const Options& options, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::shared_ptr<void> bus = PrepareBus(argc, argv);
     const ParseResult parsed = ParseOptions(args);
     if (!parsed.options) {
         std::cout << parsed.out;

@@ -38,7 +38,7 @@ protected:
     std::string Environment(const std::string& simState = "sim.state") {
         fs::create_directories(RuntimeFolder());
         fs::permissions(RuntimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
-        return "env -u TESSEL_PORTMUX TESSEL_SIM_STATE=" + (dir_ / simState).string() +
+        return "env -u TESSEL_PORTMUX -u DBUS_SESSION_BUS_ADDRESS TESSEL_SIM_STATE=" + (dir_ / simState).string() +
                " XDG_DATA_HOME=" + (dir_ / "data").string() + " XDG_CONFIG_HOME=" + (dir_ / "config").string() +
                " XDG_STATE_HOME=" + (dir_ / "state").string() + " XDG_RUNTIME_DIR=" + RuntimeFolder().string();
     }

@@ -76,6 +76,8 @@ const std::vector<FolderRule>& FolderRules() {
         {"profiles", {"abi", "base", "device", "config", "profiles"}, false},
         {"lighting", {"abi", "base", "device", "config", "profiles", "lighting"}, false},
         {"cli", {"abi", "base", "device", "config", "profiles", "lighting", "cli"}, false},
+        // tesselctl's way to the running program: QtCore and QtDBus, in a folder of its own.
+        {"cli/bus", {"abi", "base", "device", "config", "profiles", "lighting", "cli", "cli/bus"}, true},
         {"portmux/sim", {"abi", "base", "device", "portmux/sim"}, false},
         {"portmux/hid", {"abi", "portmux/hid"}, false},
         {"service", {"abi", "base", "device", "config", "profiles", "lighting", "service"}, true},
