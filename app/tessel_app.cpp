@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "abi/keyboard_identity.h"
 #include "app/companion.h"
 #include "app/fatal_error.h"
 #include "app/single_instance.h"
@@ -27,6 +28,7 @@
 #include "config/image_file.h"
 #include "device/device_presence.h"
 #include "device/input_dispatcher.h"
+#include "device/keyboard_lock.h"
 #include "device/presence_queue.h"
 #include "device/report_transport.h"
 #include "device/request_library.h"
@@ -45,6 +47,9 @@
 namespace tessel {
 
 namespace {
+
+// The name the keyboard lock records for the program, for another program that waits for the keyboard to say.
+constexpr const char* kLockHolderName = "tessel";
 
 // The process-wide records that library and presence threads may still reach while the process ends: made once,
 // never freed, and kept reachable from here.
@@ -79,6 +84,7 @@ struct DeviceRuntime {
           presenceQueue([this](int count) { OnDeviceCountChanged(presence, count); }),
           dispatcher(link, events, [this](int count) { presenceQueue.Post(count); }) {}
 
+    std::unique_ptr<KeyboardLock> keyboardLock;  // shared with other programs; the link takes it for each turn
     DeviceLink link;
     MainWindowEvents windowEvents;
     ModelDeviceEvents events;  // to the window, and to the model once it exists
@@ -264,6 +270,14 @@ std::string TesselApp::BindDeviceLibrary() {
     LibraryBinding binding = BindRequestLibrary(path);
     if (!binding.library) return binding.error;
     device_ = new DeviceRuntime(*binding.library, *context_, *window_, *prompt_, *texts_);
+    // tesselctl and any other program that talks to the keyboard directly wait for the program's exchanges and
+    // update sequences to end, and it for theirs. Without a private runtime folder there is nothing to share.
+    const std::string runtimeFolder = PrivateRuntimeFolder(nullptr);
+    if (!runtimeFolder.empty()) {
+        device_->keyboardLock =
+            std::make_unique<KeyboardLock>(KeyboardLockPath(runtimeFolder, kVendorId, kProductId), kLockHolderName);
+        device_->link.Turn().SetKeyboardLock(device_->keyboardLock.get());
+    }
     return {};
 }
 
