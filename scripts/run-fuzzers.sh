@@ -28,6 +28,15 @@ target_options() {
     fuzz_image_file) echo "-max_len=262144 -rss_limit_mb=256 -malloc_limit_mb=256" ;;
   esac
 }
+
+# Sanitizer settings of one target. Under the image-file target's memory limit, AddressSanitizer's default
+# quarantine of freed blocks (256 MiB) alone would pass it; a small quarantine leaves the limit to the program.
+target_environment() {
+  case "$1" in
+    fuzz_image_file) echo "ASAN_OPTIONS=quarantine_size_mb=16" ;;
+    *) echo "ASAN_OPTIONS=${ASAN_OPTIONS:-}" ;;
+  esac
+}
 printf '%-24s %12s %9s %8s %8s\n' target inputs seconds cov ft
 for target in "${targets[@]}"; do
   name=$(basename "$target")
@@ -41,7 +50,7 @@ for target in "${targets[@]}"; do
   inputs=("$corpus")
   [ -d "fuzz/seeds/$name" ] && inputs+=("fuzz/seeds/$name")
   start=$SECONDS
-  "$target" "${options[@]}" "${inputs[@]}" 2>"$log" \
+  env "$(target_environment "$name")" "$target" "${options[@]}" "${inputs[@]}" 2>"$log" \
     || { tail -n 40 "$log"; echo "$name found a fault"; exit 1; }
   took=$((SECONDS - start))
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
