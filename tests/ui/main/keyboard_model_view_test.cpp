@@ -173,6 +173,12 @@ TEST_F(KeyboardModelViewTest, TheWindowRefusesAProfileSwitchWhileTheKeyEditorIsO
     EXPECT_EQ(window_->Profiles().MarkedProfile(), 0);
 }
 
+TEST_F(KeyboardModelViewTest, TheWindowsOwnProfileButtonIsAnnounced) {
+    emit window_->Profiles().Command(ProfileBar::kProfileButtons[2]);  // what a click on the button reports
+    ASSERT_EQ(KeyboardProfile(), 2);
+    EXPECT_TRUE(WaitFor([this] { return model_->State().activeProfile == 2; }));
+}
+
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
     QSignalSpy changed(model_.get(), &KeyboardModel::PropertiesChanged);
     QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
