@@ -13,6 +13,7 @@ KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, s
     connect(&model_, &KeyboardModel::ProfileSelected, this, &KeyboardModelView::OnProfileSelected);
     connect(&model_, &KeyboardModel::LightingChanged, this, &KeyboardModelView::OnLightingChanged);
     connect(&model_, &KeyboardModel::ConfigurationReplaced, this, &KeyboardModelView::OnConfigurationReplaced);
+    connect(&model_, &KeyboardModel::PropertiesChanged, this, &KeyboardModelView::OnPropertiesChanged);
     connect(&window_.Apply(), &ApplyController::Started, this, [this] { model_.SetWindowBusy(true); });
     connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
     connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
@@ -46,6 +47,14 @@ void KeyboardModelView::OnLightingChanged(int profile) {
 void KeyboardModelView::OnConfigurationReplaced() {
     window_.Sync().ShowReadConfiguration();
     window_.RebuildProfileMenu();
+}
+
+void KeyboardModelView::OnPropertiesChanged(const QStringList& names) {
+    if (!names.contains(QStringLiteral("Busy"))) return;
+    const bool modelWork = model_.State().busy && !window_.Apply().Busy();
+    if (modelWork == modelWorkHolds_) return;
+    modelWorkHolds_ = modelWork;
+    window_.Sync().SetBusy(modelWork);
 }
 
 void KeyboardModelView::QueueRefresh() {

@@ -28,6 +28,9 @@ private:
     void OnProfileSelected(int profile);
     void OnLightingChanged(int profile);
     void OnConfigurationReplaced();
+    // A restore through the model holds the configuration and the link: keyboard events wait in the window, as
+    // during its own Apply, until it has finished.
+    void OnPropertiesChanged(const QStringList& names);
     // The window changed the keyboard: the model reads it again once the window's handler has finished.
     void QueueRefresh();
     void WatchLightingControls();
@@ -36,6 +39,7 @@ private:
     KeyboardModel& model_;
     std::function<bool()> keyEditorOpen_;
     bool refreshQueued_ = false;
+    bool modelWorkHolds_ = false;
 };
 
 }  // namespace tessel

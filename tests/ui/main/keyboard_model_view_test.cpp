@@ -179,6 +179,22 @@ TEST_F(KeyboardModelViewTest, TheWindowsOwnProfileButtonIsAnnounced) {
     EXPECT_TRUE(WaitFor([this] { return model_->State().activeProfile == 2; }));
 }
 
+TEST_F(KeyboardModelViewTest, ARestoreOverTheBusShowsTheRestoredKeysInTheWindow) {
+    const std::string file = (dir_.Path() / "keys.fwc").string();
+    ASSERT_EQ(Method(QStringLiteral("Backup"), {QString::fromStdString(file)}).type(), QDBusMessage::ReplyMessage);
+    // The window shows an edit that is then applied elsewhere: the restore brings back the file's keys.
+    {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(0)[kKeyARecord].kind = 1;
+    }
+    const QDBusMessage reply = Method(QStringLiteral("Restore"), {QString::fromStdString(file)});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(model_->State().configurationSource, "file");
+    EXPECT_FALSE(model_->State().busy);
+    std::lock_guard lock(sets_.WorkingConfigLock);
+    EXPECT_NE(sets_.WorkingConfig.image->Block(0)[kKeyARecord].kind, 1) << "the working configuration is the file's";
+}
+
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
     QSignalSpy changed(model_.get(), &KeyboardModel::PropertiesChanged);
     QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
