@@ -30,9 +30,26 @@ constexpr const char* kProgramErrorPrefix = "org.tessel.Tessel1.Error.";
 // takes seconds; a program that has not answered after this is taken to be stuck.
 constexpr int kCallTimeoutMs = 120000;
 
+// tesselctl's own connection to the session bus, closed when it is done with: a connection left open would
+// still take messages while the process ends, after Qt's type registry is gone.
+constexpr const char* kConnectionName = "tesselctl";
+
+class BusConnection {
+public:
+    BusConnection() : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
+    ~BusConnection() { QDBusConnection::disconnectFromBus(kConnectionName); }
+    BusConnection(const BusConnection&) = delete;
+    BusConnection& operator=(const BusConnection&) = delete;
+    QDBusConnection& Get() { return connection_; }
+
+private:
+    QDBusConnection connection_;
+};
+
 class BusKeyboard : public KeyboardAccess {
 public:
-    BusKeyboard(CommandEnv& env, QDBusConnection connection) : env_(env), connection_(std::move(connection)) {}
+    BusKeyboard(CommandEnv& env, std::unique_ptr<BusConnection> bus)
+        : env_(env), bus_(std::move(bus)), connection_(bus_->Get()) {}
 
     std::optional<KeyboardStatus> Status() override {
         const std::optional<QString> json = CallForText("Info", {});
@@ -149,7 +166,8 @@ private:
     }
 
     CommandEnv& env_;
-    QDBusConnection connection_;
+    std::unique_ptr<BusConnection> bus_;
+    QDBusConnection& connection_;
 };
 
 // Whether there is a session bus to ask, without starting one: the bus library would otherwise launch a bus
@@ -163,6 +181,10 @@ bool SessionBusKnown() {
            std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
 }
 
+// Qt's own messages are not shown: tesselctl says what went wrong in one line of its own, and the bus library's
+// thread may still warn about a message it dispatches while the process ends.
+void QuietQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 }  // namespace
 
 std::shared_ptr<void> PrepareBus(int& argc, char** argv) {
@@ -171,15 +193,17 @@ std::shared_ptr<void> PrepareBus(int& argc, char** argv) {
     const std::string startLocale = std::setlocale(LC_ALL, nullptr);
     auto application = std::make_shared<QCoreApplication>(argc, argv);
     std::setlocale(LC_ALL, startLocale.c_str());
+    qInstallMessageHandler(QuietQtMessage);
     return application;
 }
 
 std::unique_ptr<KeyboardAccess> OpenBusKeyboard(CommandEnv& env) {
     if (!SessionBusKnown()) return nullptr;
-    QDBusConnection connection = QDBusConnection::sessionBus();
+    auto bus = std::make_unique<BusConnection>();
+    QDBusConnection& connection = bus->Get();
     if (!connection.isConnected() || connection.interface() == nullptr) return nullptr;
     if (!connection.interface()->isServiceRegistered(kBusName).value()) return nullptr;
-    return std::make_unique<BusKeyboard>(env, connection);
+    return std::make_unique<BusKeyboard>(env, std::move(bus));
 }
 
 }  // namespace tessel::cli
