@@ -14,6 +14,7 @@
 #include "config/active_profile.h"
 #include "config/image_file.h"
 #include "lighting/lighting_model.h"
+#include "lighting/lighting_request.h"
 #include "profiles/backup_restore.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/light_mode_file.h"
@@ -35,45 +36,45 @@ UserColourFiles LightModeFiles() {
     return UserColourFilesOf(user, installation);
 }
 
-// Says why a change did not reach the keyboard; true when it did (or needed nothing).
-bool Reached(CommandEnv& env, const LightingWrite& write, const std::string& what) {
-    if (write.Ok()) return true;
-    Fail(env, "The keyboard did not take the " + what + " (result " + std::to_string(write.result) + ").");
-    return false;
+void NoSuchEffect(CommandEnv& env, const std::string& effect) {
+    Fail(env, "The keyboard offers no effect " + effect + "; 'tesselctl info' lists its effects.");
 }
 
-// Makes the changes asked for, in a fixed order; false after one line saying which one failed.
+// The changes asked for as the request the running program sends too; nothing after one line when the effect
+// names none the keyboard offers.
+std::optional<LightingRequest> RequestOf(CommandEnv& env, const LightChanges& c, const EffectLines& lines) {
+    LightingRequest request;
+    if (!c.effect.empty()) {
+        request.effect = EffectNamed(c.effect, lines, env.texts);
+        if (!request.effect) {
+            NoSuchEffect(env, c.effect);
+            return std::nullopt;
+        }
+    }
+    request.brightness = c.brightness;
+    request.speed = c.speed;
+    if (!c.direction.empty()) request.direction = c.direction == "left" ? DirectionSide::Left : DirectionSide::Right;
+    if (!c.colour.empty()) request.colour = ColourOfText(c.colour).value_or(0);  // checked before connecting
+    request.preset = c.preset;
+    request.mode = c.mode;
+    return request;
+}
+
+// Makes the changes asked for, in the request's fixed order; false after one line saying which one failed.
 bool ApplyChanges(CommandEnv& env, const LightChanges& c, LightingModel& model, DeviceLink& link,
                   const UserColourFiles& files) {
-    if (!c.effect.empty()) {
-        const std::optional<int> number = EffectNamed(c.effect, model.Lines(), env.texts);
-        const LightingWrite write =
-            number ? model.SelectEffectNumber(link, *number) : LightingWrite{false, kResultBadValue};
-        if (write.result == kResultBadValue) {
-            Fail(env, "The keyboard offers no effect " + c.effect + "; 'tesselctl info' lists its effects.");
-            return false;
-        }
-        if (!Reached(env, write, "effect")) return false;
-    }
-    if (c.brightness && !Reached(env, model.SetBrightness(link, *c.brightness), "brightness")) return false;
-    if (c.speed && !Reached(env, model.SetSpeed(link, *c.speed), "speed")) return false;
-    if (!c.direction.empty()) {
-        const DirectionSide side = c.direction == "left" ? DirectionSide::Left : DirectionSide::Right;
-        if (!Reached(env, model.SetDirection(link, side), "direction")) return false;
-    }
-    if (!c.colour.empty()) {
-        const Colour colour = ParseColourText(c.colour).value_or(0);  // checked before connecting
-        if (!Reached(env, model.ChooseBreathingColour(link, colour), "colour")) return false;
-    }
-    if (c.preset && !Reached(env, model.ApplyPreset(link, *c.preset), "colour preset")) return false;
-    if (c.mode) {
-        if (!EnsureUserDataFolder(files)) {
-            Fail(env, "The per-user folder " + files.folder.string() + " cannot be made.");
-            return false;
-        }
-        if (!Reached(env, model.SelectUserMode(link, files, *c.mode), "key colours")) return false;
-    }
-    return true;
+    const std::optional<LightingRequest> request = RequestOf(env, c, model.Lines());
+    if (!request) return false;
+    const LightingRequestOutcome outcome = ApplyLightingRequest(model, link, files, *request);
+    if (outcome.Ok()) return true;
+    if (outcome.failed == "effect" && outcome.result == kResultBadValue)
+        NoSuchEffect(env, c.effect);
+    else if (outcome.failed == "per-user folder")
+        Fail(env, "The per-user folder " + files.folder.string() + " cannot be made.");
+    else
+        Fail(env, "The keyboard did not take the " + outcome.failed + " (result " + std::to_string(outcome.result) +
+                      ").");
+    return false;
 }
 
 class DirectKeyboard : public KeyboardAccess {

@@ -7,6 +7,7 @@
 #include "cli/config_source.h"
 #include "cli/keyboard_access.h"
 #include "cli/light_report.h"
+#include "lighting/lighting_request.h"
 
 namespace tessel::cli {
 
@@ -40,7 +41,7 @@ int RunProfile(CommandEnv& env) {
 
 int RunLight(CommandEnv& env) {
     const std::string& colour = env.options.light.colour;
-    if (!colour.empty() && !ParseColourText(colour)) {
+    if (!colour.empty() && !ColourOfText(colour)) {
         env.err << "tesselctl: the colour is six hexadecimal digits RRGGBB, not " << colour << '\n';
         return kExitUsage;
     }

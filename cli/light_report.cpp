@@ -14,7 +14,6 @@ namespace tessel::cli {
 namespace {
 
 constexpr const char* kMissingText = "#Error";
-constexpr std::size_t kColourDigits = 6;
 
 // A label looked up in the language file; the English text when the file lacks it.
 std::string OrEnglish(const std::string& text, std::string_view english) {
@@ -104,15 +103,6 @@ std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, 
         if (!name.empty() && Lowered(name) == wanted) return effect;
     }
     return std::nullopt;
-}
-
-std::optional<Colour> ParseColourText(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != kColourDigits) return std::nullopt;
-    uint32_t rgb = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return ColourFromBytes(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
 }
 
 }  // namespace tessel::cli

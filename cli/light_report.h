@@ -22,7 +22,4 @@ std::string LightingJson(const LightingStatus& status, const TextSource& texts);
 // effects the keyboard lists. Nothing when it names none.
 std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, const TextSource& texts);
 
-// "RRGGBB" or "#RRGGBB" in hexadecimal as 0x00BBGGRR; nothing for anything else.
-std::optional<Colour> ParseColourText(std::string_view text);
-
 }  // namespace tessel::cli
