@@ -5,8 +5,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "cli/config_json_fields.h"
-#include "cli/config_names.h"
+#include "profiles/config_json_fields.h"
+#include "profiles/config_names.h"
 #include "config/utf16_text.h"
 #include "device/device_constants.h"
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/json_layout.h"
+#include "profiles/json_layout.h"
 #include "config/key_codes.h"
 #include "config/key_functions.h"
 #include "config/utf16_text.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/config_json.h"
+#include "profiles/config_json.h"
 #include "config/image_file.h"
 
 namespace tessel::cli {

@@ -4,7 +4,7 @@
 
 #include "base/safe_file_write.h"
 #include "cli/commands.h"
-#include "cli/config_json.h"
+#include "profiles/config_json.h"
 #include "cli/config_listing.h"
 #include "cli/config_source.h"
 #include "config/image_file.h"

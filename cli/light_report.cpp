@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "cli/json_layout.h"
+#include "profiles/json_layout.h"
 
 namespace tessel::cli {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/config_json.h"
+#include "profiles/config_json.h"
 #include "config/image_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!cli::ImportConfiguration(text, bytes, error)) {
+    if (!ImportConfiguration(text, bytes, error)) {
         if (error.empty() || error.find('\n') != std::string::npos) std::abort();
         return 0;
     }
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     std::string json;
-    if (!cli::ExportConfiguration(bytes, json, error)) std::abort();
+    if (!ExportConfiguration(bytes, json, error)) std::abort();
     std::vector<uint8_t> again;
-    if (!cli::ImportConfiguration(json, again, error) || again != bytes) std::abort();
+    if (!ImportConfiguration(json, again, error) || again != bytes) std::abort();
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "cli/config_names.h"
+#include "profiles/config_names.h"
 
 #include <array>
 #include <map>
@@ -7,7 +7,7 @@
 #include "config/key_codes.h"
 #include "config/key_functions.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -280,4 +280,4 @@ std::string MediaFunctionNameList() {
     return list;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -1,9 +1,9 @@
-#include "cli/json_layout.h"
+#include "profiles/json_layout.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string LayoutJson(const nlohmann::ordered_json& value) {
     return out + "\n";
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel

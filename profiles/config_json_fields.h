@@ -5,7 +5,7 @@
 
 #include "config/configuration_image.h"
 
-namespace tessel::cli::field {
+namespace tessel::field {
 
 // Top level.
 inline constexpr const char* kSchema = "schema";
@@ -44,9 +44,9 @@ inline constexpr const char* kDelay = "delay";
 inline constexpr const char* kPress = "press";
 inline constexpr const char* kRelease = "release";
 
-}  // namespace tessel::cli::field
+}  // namespace tessel::field
 
-namespace tessel::cli {
+namespace tessel {
 
 inline constexpr uint32_t kFirstDeviceFunctionNumber = 1;  // device functions 0..10 are numbered 1..11 in JSON
 inline constexpr uint16_t kMinPlayCount = 1;               // a macro plays once at least
@@ -65,4 +65,4 @@ inline uint16_t UsualAux(int record, bool gKeyIdentities) {
 // Whether block b of a new image carries the G-key identities (only block 0 does).
 inline bool UsualGKeyIdentities(int block) { return block == 0; }
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessel::cli {
+namespace tessel {
 
 // The name of a key code: a key, mouse action, media or office key, or a G key ("G1 (bank A)" .. "G9 (bank B)");
 // empty when the code has no name.
@@ -39,4 +39,4 @@ std::optional<uint32_t> MediaFunctionOfName(std::string_view name);
 // Every media function name, comma-separated, for messages.
 std::string MediaFunctionNameList();
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -1,6 +1,6 @@
 // Configurations as JSON: files written by the program go to JSON and back byte for byte; faulty JSON is refused
 // with the field named; bytes the JSON form does not carry stop the export instead of being lost.
-#include "cli/config_json.h"
+#include "profiles/config_json.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "config/utf16_text.h"
 #include "tests/support/temp_folder.h"
 
-namespace tessel::cli {
+namespace tessel {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -403,4 +403,4 @@ TEST(ConfigJson, ExportRefusesFilesItCouldNotGiveBack) {
 }
 
 }  // namespace
-}  // namespace tessel::cli
+}  // namespace tessel

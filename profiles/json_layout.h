@@ -6,9 +6,9 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
-namespace tessel::cli {
+namespace tessel {
 
 // The text of value, ending with a line break.
 std::string LayoutJson(const nlohmann::ordered_json& value);
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessel::cli {
+namespace tessel {
 
 inline constexpr std::string_view kConfigSchemaName = "tessel-config";
 inline constexpr int kConfigSchemaVersion = 1;
@@ -27,4 +27,4 @@ bool ExportConfiguration(std::span<const uint8_t> fileBytes, std::string& json, 
 // range or unknown.
 bool ImportConfiguration(std::string_view json, std::vector<uint8_t>& fileBytes, std::string& error);
 
-}  // namespace tessel::cli
+}  // namespace tessel

@@ -8,14 +8,14 @@
 #include <optional>
 #include <set>
 
-#include "cli/config_json.h"
-#include "cli/config_json_fields.h"
-#include "cli/config_names.h"
+#include "profiles/config_json.h"
+#include "profiles/config_json_fields.h"
+#include "profiles/config_names.h"
 #include "config/configuration_set.h"
 #include "config/key_functions.h"
 #include "config/utf16_text.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -575,4 +575,4 @@ bool ImportConfiguration(std::string_view json, std::vector<uint8_t>& fileBytes,
     return true;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel

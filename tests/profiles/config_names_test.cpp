@@ -1,5 +1,5 @@
 // The fixed names configurations are written with: each name leads back to its key, whatever its case.
-#include "cli/config_names.h"
+#include "profiles/config_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "config/key_codes.h"
 #include "config/key_functions.h"
 
-namespace tessel::cli {
+namespace tessel {
 namespace {
 
 std::string Lower(std::string text) {
@@ -55,4 +55,4 @@ TEST(ConfigNames, KindsAndMediaFunctionsLeadBackToTheirNumbers) {
 }
 
 }  // namespace
-}  // namespace tessel::cli
+}  // namespace tessel

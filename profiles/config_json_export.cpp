@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/config_json.h"
-#include "cli/config_json_fields.h"
-#include "cli/config_names.h"
-#include "cli/json_layout.h"
+#include "profiles/config_json.h"
+#include "profiles/config_json_fields.h"
+#include "profiles/config_names.h"
+#include "profiles/json_layout.h"
 #include "config/configuration_set.h"
 #include "config/image_file.h"
 #include "config/utf16_text.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -191,4 +191,4 @@ bool ExportConfiguration(std::span<const uint8_t> fileBytes, std::string& json, 
     return true;
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel
