@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
-#include "profiles/config_json.h"
 #include "config/image_file.h"
+#include "profiles/config_json_file.h"
 
 namespace tessel::cli {
 
@@ -52,32 +50,9 @@ bool CheckUsable(CommandEnv& env, const std::filesystem::path& path) {
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(CommandEnv& env, const std::filesystem::path& path,
                                                   uint64_t maxSize) {
-    const std::string name = path.string();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        Fail(env, name + " does not exist.");
-        return std::nullopt;
-    }
-    const uint64_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        Fail(env, name + " is not a file.");
-        return std::nullopt;
-    }
-    if (size > maxSize) {
-        Fail(env, name + " is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(maxSize) +
-                      " are read).");
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(env, name + " cannot be opened.");
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Fail(env, name + " could not be read.");
-        return std::nullopt;
-    }
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = ReadFileWhole(path, maxSize, error);
+    if (!bytes) Fail(env, error);
     return bytes;
 }
 
@@ -86,15 +61,9 @@ std::optional<std::vector<uint8_t>> ReadConfigurationFile(CommandEnv& env, const
         if (!CheckUsable(env, path)) return std::nullopt;
         return ReadWholeFile(env, path, kMaxImageFileSize);
     }
-    const std::optional<std::vector<uint8_t>> text = ReadWholeFile(env, path, kMaxConfigJsonSize);
-    if (!text) return std::nullopt;
-    std::vector<uint8_t> bytes;
     std::string error;
-    const std::string_view json(reinterpret_cast<const char*>(text->data()), text->size());
-    if (!ImportConfiguration(json, bytes, error)) {
-        Fail(env, path.string() + ": " + error);
-        return std::nullopt;
-    }
+    std::optional<std::vector<uint8_t>> bytes = ImportConfigurationFile(path, error);
+    if (!bytes) Fail(env, error);
     return bytes;
 }
 

@@ -7,11 +7,13 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "base/safe_file_write.h"
 #include "config/active_profile.h"
 #include "config/configuration_source.h"
 #include "config/text_format.h"
 #include "lighting/keyboard_status.h"
 #include "profiles/apply_changes.h"
+#include "profiles/config_json_file.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/profile_cache.h"
 #include "profiles/restore_safety.h"
@@ -35,6 +37,7 @@ constexpr const char* kReadFailedText = "SERVICE_READ_FAILED";
 constexpr int kJsonIndent = 2;
 constexpr const char* kRestorePartText = "SERVICE_RESTORE_NOT_SENT";
 constexpr const char* kConfigurationExtension = ".fwc";
+constexpr const char* kJsonExtension = ".json";  // a configuration as tesselctl export writes it
 constexpr const char* kRestoreSourceFile = "restore-source.fwc";  // the file being restored, copied
 
 std::string ColourText(Colour c) {
@@ -257,7 +260,8 @@ ServiceResult KeyboardModel::StartRestore(const std::string& path, std::function
     if (ServiceResult guard = Guard(true); !guard.Ok()) return guard;
     const std::filesystem::path file(path);
     if (!file.is_absolute()) return Failure(ServiceError::BadFile, kNotAbsoluteText);
-    if (!HasExtension(file, kConfigurationExtension) || !std::filesystem::is_regular_file(file))
+    const bool known = HasExtension(file, kConfigurationExtension) || HasExtension(file, kJsonExtension);
+    if (!known || !std::filesystem::is_regular_file(file))
         return Failure(ServiceError::BadFile, kRestoreFailedText);
     if (services_.stateFolder.empty()) return Failure(ServiceError::Refused, kSafetyCopyFailedText);
     if (!RefreshDefaultMatrix(*services_.link, *services_.defaultMatrix))
@@ -276,13 +280,28 @@ ServiceResult KeyboardModel::StartRestore(const std::string& path, std::function
     return ServiceResult::Done();
 }
 
+// The image file to restore, at source: file itself, or the image file a JSON file describes (a JSON file the
+// import refuses is a bad file, with the import's reason).
+ServiceResult KeyboardModel::CopyRestoreSource(const std::filesystem::path& file, const std::filesystem::path& source) {
+    std::error_code failure;
+    std::filesystem::create_directories(services_.stateFolder, failure);
+    if (!HasExtension(file, kJsonExtension)) {
+        std::filesystem::copy_file(file, source, std::filesystem::copy_options::overwrite_existing, failure);
+        return failure ? Failure(ServiceError::BadFile, kRestoreFailedText) : ServiceResult::Done();
+    }
+    std::string error;
+    const std::optional<std::vector<uint8_t>> bytes = ImportConfigurationFile(file, error);
+    if (!bytes) return ServiceResult::Failed(ServiceError::BadFile, error);
+    const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return ReplaceFileContent(source, content) ? ServiceResult::Done()
+                                               : Failure(ServiceError::BadFile, kRestoreFailedText);
+}
+
 ServiceResult KeyboardModel::RestoreWork(const std::filesystem::path& file) {
     // The file is copied first: it may be the safety copy that is about to be moved away.
     const std::filesystem::path source = services_.stateFolder / kRestoreSourceFile;
+    if (ServiceResult copied = CopyRestoreSource(file, source); !copied.Ok()) return copied;
     std::error_code failure;
-    std::filesystem::create_directories(services_.stateFolder, failure);
-    std::filesystem::copy_file(file, source, std::filesystem::copy_options::overwrite_existing, failure);
-    if (failure) return Failure(ServiceError::BadFile, kRestoreFailedText);
     KeyMatrix matrix;
     {
         std::lock_guard<std::mutex> lock(services_.defaultMatrix->mutex);

@@ -78,8 +78,9 @@ public:
     ServiceResult Info(std::string* json);
     // Profile's lighting (-1: the active profile's) as tesselctl light --json shows it, as JSON text in json.
     ServiceResult Lighting(int profile, std::string* json);
-    // Starts the restore of a configuration file after the safety copy; done is called on the window thread
-    // with the outcome. A refusal is returned at once (done is not called then).
+    // Starts the restore of a configuration file (an image file, or JSON as tesselctl export writes it) after the
+    // safety copy; done is called on the window thread with the outcome. A refusal is returned at once (done is
+    // not called then).
     ServiceResult StartRestore(const std::string& path, std::function<void(ServiceResult)> done);
 
 signals:
@@ -101,6 +102,7 @@ private:
     void ReadKeyboard(KeyboardState& next);
     // On the restore's thread: the safety copy, then the restore through the window's path.
     ServiceResult RestoreWork(const std::filesystem::path& file);
+    ServiceResult CopyRestoreSource(const std::filesystem::path& file, const std::filesystem::path& source);
     void FinishRestore(ServiceResult result, std::function<void(ServiceResult)> done);
     std::optional<int> EffectOf(const std::string& text, const EffectLines& lines) const;
 

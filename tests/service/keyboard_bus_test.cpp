@@ -21,6 +21,8 @@
 #include "device/input_dispatcher.h"
 #include "lighting/keyboard_status.h"
 #include "lighting/lighting_request.h"
+#include "profiles/config_json.h"
+#include "profiles/profile_cache.h"
 #include "service/model_device_events.h"
 #include "tests/device/recording_events.h"
 #include "tests/service/private_bus.h"
@@ -307,6 +309,48 @@ TEST_F(KeyboardBusTest, BackupSavesTheKeyboardAndRestorePutsItBackAfterASafetyCo
     for (const QVariantMap& change : recorder_.changes) wasBusy |= change.value(QStringLiteral("Busy")).toBool();
     EXPECT_TRUE(wasBusy) << "Busy is announced while the restore runs";
     EXPECT_TRUE(Announced(QStringLiteral("Busy"), false));
+}
+
+// Restore takes a JSON configuration as tesselctl export writes it, as tesselctl restore does: the program then
+// holds and sends the image file the JSON describes, after the safety copy; a faulty file is a bad file with the
+// import's reason, and nothing is saved or sent.
+TEST_F(KeyboardBusTest, RestoreTakesAJsonConfigurationAndRefusesAFaultyOneWithTheImportsReason) {
+    Program& p = *program_;
+    const std::string json = R"({"schema": "tessel-config", "version": 1,
+        "blocks": [{"block": 0, "keys": [{"key": "A", "kind": "key", "sends": "Q"}]}]})";
+    const std::string faultyJson = R"({"schema": "tessel-config", "version": 1, "blocks": "none"})";
+    std::vector<uint8_t> image, unused;
+    std::string error, reason;
+    ASSERT_TRUE(ImportConfiguration(json, image, error)) << error;
+    ASSERT_FALSE(ImportConfiguration(faultyJson, unused, reason));
+    const std::string good = p.folder.File("keys.JSON"), faulty = p.folder.File("typo.json");
+    const std::string imageFile = p.folder.File("keys.fwc");
+    { std::ofstream(good) << json; }
+    { std::ofstream(faulty) << faultyJson; }
+    test::WriteBytes(imageFile, image);
+    ConfigurationSet expected;
+    ASSERT_TRUE(LoadImageFileApart(imageFile, expected));
+    const auto workingKeys = [&p] {
+        ConfigLock lock(p.sets.WorkingConfigLock);
+        return p.sets.WorkingConfig.image ? p.sets.WorkingConfig.image->keyTable : decltype(ConfigImage::keyTable){};
+    };
+    ASSERT_NE(workingKeys(), expected.image->keyTable);
+    const auto keyBlocks = [&p] {
+        std::lock_guard lock(p.sim.keyboard.Lock());
+        return p.sim.keyboard.Memory().keyBlocks;
+    };
+    const auto original = keyBlocks();
+
+    ExpectError(Method(QStringLiteral("Restore"), {QString::fromStdString(faulty)}), "org.tessel.Tessel1.Error.BadFile",
+                faulty + ": " + reason);
+    const std::filesystem::path safetyCopy = p.folder.Path() / "state" / "before-restore.fwc";
+    EXPECT_FALSE(std::filesystem::exists(safetyCopy)) << "a faulty file makes no safety copy";
+    EXPECT_EQ(keyBlocks(), original);
+
+    ExpectDone(Method(QStringLiteral("Restore"), {QString::fromStdString(good)}));
+    EXPECT_EQ(workingKeys(), expected.image->keyTable);
+    EXPECT_EQ(p.sets.WorkingSource.load(), ConfigurationSource::File);
+    EXPECT_TRUE(std::filesystem::exists(safetyCopy));
 }
 
 TEST_F(KeyboardBusTest, EveryRefusalAnswersWithItsNamedErrorAndTheProgramsMessage) {
