@@ -72,8 +72,8 @@ bool ApplyChanges(CommandEnv& env, const LightChanges& c, LightingModel& model, 
     else if (outcome.failed == "per-user folder")
         Fail(env, "The per-user folder " + files.folder.string() + " cannot be made.");
     else
-        Fail(env, "The keyboard did not take the " + outcome.failed + " (result " + std::to_string(outcome.result) +
-                      ").");
+        Fail(env,
+             "The keyboard did not take the " + outcome.failed + " (result " + std::to_string(outcome.result) + ").");
     return false;
 }
 

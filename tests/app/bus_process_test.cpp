@@ -59,9 +59,9 @@ QProcessEnvironment ProgramEnvironment(const std::filesystem::path& folder, cons
 
 // One property of the keyboard object as the running program states it.
 QVariant Property(QDBusConnection& bus, const QString& property) {
-    QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QString::fromLatin1(kBusInterface) << property;
     return bus.call(get).arguments().value(0).value<QDBusVariant>().variant();
 }
@@ -123,8 +123,9 @@ TEST(BusProcess, OnlyTheInstanceThatHoldsTheLockOwnsTheNameAndServesTheKeyboard)
 }
 
 // tesselctl without --direct is carried out by the running program: the program's own properties show the new
-// profile and effect at once, and the keyboard holds both once the program has ended. tesselctl is given no
-// --simulate, so it could not have reached the simulated keyboard by itself.
+// profile and effect at once, it restores a JSON configuration, and the keyboard holds the profile and effect
+// once the program has ended. tesselctl is given no --simulate, so it could not have reached the simulated
+// keyboard by itself.
 TEST(BusProcess, TesselctlCommandsAreCarriedOutByTheRunningProgram) {
     QString why;
     const QString address = test::PrivateBusAddress(&why);
@@ -151,6 +152,16 @@ TEST(BusProcess, TesselctlCommandsAreCarriedOutByTheRunningProgram) {
 
     EXPECT_EQ(Property(bus, QStringLiteral("ActiveProfile")), QVariant(1));
     EXPECT_EQ(Property(bus, QStringLiteral("Effect")).toString(), QStringLiteral("Breathing"));
+
+    // A JSON configuration is restored by the program too, after its safety copy.
+    const std::filesystem::path json = folder.Path() / "keys.json";
+    test::WriteText(json, R"({"schema": "tessel-config", "version": 1,
+        "blocks": [{"block": 0, "keys": [{"key": "A", "kind": "key", "sends": "Q"}]}]})");
+    const Finished restore =
+        RunToEnd(kTesselctl, {QStringLiteral("restore"), QString::fromStdString(json.string())}, env);
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    EXPECT_EQ(restore.out.rfind("Restored " + json.string(), 0), 0u) << restore.out;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "state" / "tessel" / "before-restore.fwc"));
 
     const Finished kill = RunToEnd(kProgram, {QStringLiteral("/Kill")}, env);
     EXPECT_EQ(kill.exitCode, 0) << kill.err;
