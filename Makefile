@@ -34,14 +34,16 @@ test-asan: deps
 # Only the test programs that exercise threads are built (the build preset lists them); the tests of the
 # programs left unbuilt are the *_NOT_BUILT placeholders, skipped here, and so is the package check, which needs
 # every program of the installation built. The session-bus tests are left out too (the service and window-model
-# programs are not in the preset, tesselctl's bus tests are skipped by name): their threads meet inside libdbus,
+# programs are not in the preset, and their tests and tesselctl's bus tests are skipped by name, should an older
+# build have left those programs behind): their threads meet inside libdbus,
 # GLib and QtDBus, which Debian builds without ThreadSanitizer, so it loses the hand-overs there and reports
 # whatever memory passes through; the normal and AddressSanitizer runs test them.
 test-tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan_suppressions.txt second_deadlock_stack=1" \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$|^PackageCheck\.|^TesselctlBus\.'
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) \
+	  -E '_NOT_BUILT$$|^PackageCheck\.|^TesselctlBus\.|^KeyboardBusTest\.|^KeyboardModelViewTest\.'
 
 fuzz: deps
 	cmake --preset fuzz
