@@ -45,7 +45,7 @@ void NoSuchEffect(CommandEnv& env, const std::string& effect) {
 std::optional<LightingRequest> RequestOf(CommandEnv& env, const LightChanges& c, const EffectLines& lines) {
     LightingRequest request;
     if (!c.effect.empty()) {
-        request.effect = EffectNamed(c.effect, lines, env.texts);
+        request.effect = EffectNamed(c.effect, lines, [&env](int effect) { return EffectNameText(env.texts, effect); });
         if (!request.effect) {
             NoSuchEffect(env, c.effect);
             return std::nullopt;

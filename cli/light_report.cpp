@@ -1,8 +1,5 @@
 #include "cli/light_report.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -30,12 +27,6 @@ std::string DirectionText(int direction, const TextSource& texts) {
 std::string EffectName(const TextSource& texts, int effect) {
     const std::string name = EffectNameText(texts, effect);
     return name.empty() ? "effect " + std::to_string(effect) : name;
-}
-
-std::string Lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
 }
 
 }  // namespace
@@ -90,19 +81,6 @@ std::string InfoJson(const KeyboardStatus& status, const TextSource& texts) {
 
 std::string LightingJson(const LightingStatus& status, const TextSource& texts) {
     return LayoutJson(LightingStatusToJson(status, texts));
-}
-
-std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, const TextSource& texts) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error == std::errc() && end == text.data() + text.size()) return number;
-    const std::string wanted = Lowered(text);
-    for (int line = 0; line < lines.count; ++line) {
-        const int effect = lines.numbers[static_cast<std::size_t>(line)];
-        const std::string name = EffectNameText(texts, effect);
-        if (!name.empty() && Lowered(name) == wanted) return effect;
-    }
-    return std::nullopt;
 }
 
 }  // namespace tessel::cli

@@ -20,6 +20,5 @@ std::string LightingJson(const LightingStatus& status, const TextSource& texts);
 
 // The effect number text names: a number, or an effect's name in the current language (any case) among the
 // effects the keyboard lists. Nothing when it names none.
-std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines, const TextSource& texts);
 
 }  // namespace tessel::cli

@@ -1,5 +1,7 @@
 #include "lighting/lighting_request.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace tessel {
@@ -14,7 +16,28 @@ std::optional<LightingRequestOutcome> Failure(const LightingWrite& write, const 
     return LightingRequestOutcome{what, write.result};
 }
 
+std::string Lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
 }  // namespace
+
+std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines,
+                               const std::function<std::string(int effect)>& nameOf) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error == std::errc() && end == text.data() + text.size()) return number;
+    if (!nameOf) return std::nullopt;
+    const std::string wanted = Lowered(text);
+    for (int line = 0; line < lines.count; ++line) {
+        const int effect = lines.numbers[static_cast<std::size_t>(line)];
+        const std::string name = nameOf(effect);
+        if (!name.empty() && Lowered(name) == wanted) return effect;
+    }
+    return std::nullopt;
+}
 
 std::optional<Colour> ColourOfText(std::string_view text) {
     if (!text.empty() && text.front() == '#') text.remove_prefix(1);

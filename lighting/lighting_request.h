@@ -2,6 +2,7 @@
 // and the running program's keyboard interface both send, so the same request sends the same bytes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ struct LightingRequestOutcome {
     int result = kResultDone;  // the device result, or kResultBadValue for a value the model refused
     bool Ok() const { return failed.empty(); }
 };
+
+// The effect a user named: its number, or a name (in any letter case) that nameOf gives one of the listed
+// effects; nothing when it names none.
+std::optional<int> EffectNamed(std::string_view text, const EffectLines& lines,
+                               const std::function<std::string(int effect)>& nameOf);
 
 // "RRGGBB" or "#RRGGBB" in hexadecimal as a colour; nothing for anything else.
 std::optional<Colour> ColourOfText(std::string_view text);

@@ -40,13 +40,6 @@ constexpr const char* kConfigurationExtension = ".fwc";
 constexpr const char* kJsonExtension = ".json";  // a configuration as tesselctl export writes it
 constexpr const char* kRestoreSourceFile = "restore-source.fwc";  // the file being restored, copied
 
-std::string ColourText(Colour c) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", static_cast<unsigned>(c & 0xFF),
-                  static_cast<unsigned>((c >> 8) & 0xFF), static_cast<unsigned>((c >> 16) & 0xFF));
-    return buffer;
-}
-
 std::string Lowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -126,7 +119,7 @@ void KeyboardModel::ReadKeyboard(KeyboardState& next) {
     if (next.effect.empty()) next.effect = std::to_string(effect);
     next.brightness = s.brightness;
     next.speed = s.speed;
-    next.colour = ColourText(s.breathingColour);
+    next.colour = ColourHexText(s.breathingColour);
     next.reportRate = ReportRateHz(s.reportRate);
 }
 
@@ -186,18 +179,6 @@ ServiceResult KeyboardModel::SelectProfile(int profile) {
     return ServiceResult::Done();
 }
 
-std::optional<int> KeyboardModel::EffectOf(const std::string& text, const EffectLines& lines) const {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error == std::errc() && end == text.data() + text.size()) return number;
-    const std::string wanted = Lowered(text);
-    for (int line = 0; line < lines.count; ++line) {
-        const int effect = lines.numbers[static_cast<std::size_t>(line)];
-        if (services_.effectName && Lowered(services_.effectName(effect)) == wanted) return effect;
-    }
-    return std::nullopt;
-}
-
 ServiceResult KeyboardModel::SetLighting(const LightingOptions& options) {
     if (ServiceResult guard = Guard(false); !guard.Ok()) return guard;
     const int profile = options.profile.value_or(state_.activeProfile);
@@ -209,7 +190,7 @@ ServiceResult KeyboardModel::SetLighting(const LightingOptions& options) {
     lighting.RefreshSelection();
     LightingRequest request = options.request;
     if (!options.effect.empty()) {
-        request.effect = EffectOf(options.effect, lighting.Lines());
+        request.effect = EffectNamed(options.effect, lighting.Lines(), services_.effectName);
         if (!request.effect) return Failure(ServiceError::BadValue, kBadValueText);
     }
     const LightingRequestOutcome outcome =

@@ -104,7 +104,6 @@ private:
     ServiceResult RestoreWork(const std::filesystem::path& file);
     ServiceResult CopyRestoreSource(const std::filesystem::path& file, const std::filesystem::path& source);
     void FinishRestore(ServiceResult result, std::function<void(ServiceResult)> done);
-    std::optional<int> EffectOf(const std::string& text, const EffectLines& lines) const;
 
     KeyboardModelServices services_;
     std::function<std::string()> refusal_;
