@@ -286,7 +286,14 @@ void TesselApp::RegisterDeviceReads() { device_->dispatcher.RegisterReads(); }
 void TesselApp::StartFirstPresenceThread() {
     // The count is read and queued in one step: a change reported meanwhile is queued after it.
     DeviceLink& link = device_->link;
-    const int count = device_->presenceQueue.PostQueried([&link] { return QueryDeviceCount(link); });
+    AppContext& app = *context_;
+    const int count = device_->presenceQueue.PostQueried([&link, &app] {
+        const int found = QueryDeviceCount(link);
+        // Marked before the window exists, so that an OPEN that comes before the queue's thread starts waits
+        // for this arrival.
+        if (found != 0) app.arrivalUnderway.store(true);
+        return found;
+    });
     if (count == 0) context_->presence.store(true);
 }
 

@@ -13,6 +13,8 @@ struct AppContext {
     std::atomic<int> activeProfile{-1};      // active on-board profile cache, 0..2 or -1 = unknown
     std::atomic<uint32_t> macroCapacity{0};  // macro area capacity in bytes: settings byte 11 x 128
     std::atomic<int> lastDeviceCount{0};
+    std::atomic<bool> arrivalUnderway{false};   // a keyboard's arrival is being read; lastDeviceCount follows
+    std::atomic<bool> openAfterArrival{false};  // the window was asked to open while that arrival was read
 };
 
 }  // namespace tessel

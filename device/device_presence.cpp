@@ -33,6 +33,7 @@ int OnDeviceCountChanged(PresenceContext& context, int count) {
     // this count follows.
     if (count == context.app.lastDeviceCount.load()) return 0;
     if (count != 0) {
+        context.app.arrivalUnderway.store(true);
         ReadArrivalState(context);
         context.events.RefreshFromKeyboard();
     } else {
@@ -43,7 +44,12 @@ int OnDeviceCountChanged(PresenceContext& context, int count) {
     context.events.WaitUntilTrayReady();
     context.events.SetTrayBaseIcon(count != 0 ? kTrayIconPresent : kTrayIconAbsent);
     context.app.lastDeviceCount.store(count);
-    if (!context.app.presence.exchange(true) && count != 0) context.events.PostOpen();
+    context.app.arrivalUnderway.store(false);
+    // The window opens at the first arrival (unless the program started in the tray), and when it was asked to
+    // open while this arrival was still being read.
+    const bool firstArrival = !context.app.presence.exchange(true);
+    const bool openAsked = context.app.openAfterArrival.exchange(false);
+    if (count != 0 && (firstArrival || openAsked)) context.events.PostOpen();
     return 0;
 }
 

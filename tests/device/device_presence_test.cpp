@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -47,6 +48,21 @@ TEST(DevicePresence, LaterArrivalAndStartHiddenDoNotOpen) {
     f.app.presence = true;  // started with /Start, or no keyboard at start-up
     OnDeviceCountChanged(f.context, 1);
     EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141"));
+}
+
+TEST(DevicePresence, AnOpenAskedForDuringTheArrivalOpensTheWindowWhenItEnds) {
+    PresenceFixture f;
+    f.app.presence = true;  // started in the tray: the arrival alone would not open
+    f.app.openAfterArrival = true;
+    OnDeviceCountChanged(f.context, 1);
+    EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141", "open"));
+    EXPECT_FALSE(f.app.openAfterArrival.load());
+    EXPECT_FALSE(f.app.arrivalUnderway.load());
+    // Taken once: the next arrival, after an unplug, stays in the tray again.
+    OnDeviceCountChanged(f.context, 0);
+    OnDeviceCountChanged(f.context, 1);
+    const std::vector<std::string> calls = f.events.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "open"), 1);
 }
 
 TEST(DevicePresence, RepeatedCountDoesNothing) {

@@ -349,16 +349,30 @@ void CTesselDlg::ToggleSwitchMode() {
 }
 
 void CTesselDlg::OpenWindow() {
-    const bool present = services_.context != nullptr && services_.context->lastDeviceCount.load() != 0;
-    if (!present) {
+    if (!KeyboardPresentOrArriving()) {
         if (services_.prompt != nullptr) services_.prompt->ShowMessage(Text("MAIN_NO_DEVICE_PROMPT"));
         return;
     }
+    if (services_.context->lastDeviceCount.load() == 0) return;  // the arrival opens the window when read
     // Leaving the tool-window style gives the window its taskbar button.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     showNormal();
     raise();
     activateWindow();
+}
+
+// Whether a keyboard is present, or its arrival is still being read; in that case the request to open is kept
+// for the arrival, so that a start during the arrival's reads never says that no keyboard is connected. The mark
+// is set before the arrival's state is looked at, and the arrival takes the mark only after it has ended: either
+// the arrival takes the request, or this sees the keyboard present.
+bool CTesselDlg::KeyboardPresentOrArriving() {
+    AppContext* const app = services_.context;
+    if (app == nullptr) return false;
+    if (app->lastDeviceCount.load() != 0) return true;
+    app->openAfterArrival.store(true);
+    if (app->arrivalUnderway.load()) return true;
+    app->openAfterArrival.store(false);
+    return app->lastDeviceCount.load() != 0;
 }
 
 void CTesselDlg::OpenHelp() {

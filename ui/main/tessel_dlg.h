@@ -136,7 +136,8 @@ public:
     // Tool-window style (no taskbar button) and the caption from the language file.
     void ApplyWindowStyle();
     void OnCommand(int command);
-    // Shows the window when a keyboard is present, else the no-device prompt.
+    // Shows the window when a keyboard is present (or, while its arrival is read, once it is), else the no-device
+    // prompt.
     void OpenWindow();
     // The shutdown order: hide, ask the dialogs to close, release instance resources, remove the icon,
     // free the configuration, release the skin and end. Returns false when a dialog refused.
@@ -221,6 +222,7 @@ protected:
     void accept() override;
 
 private:
+    bool KeyboardPresentOrArriving();
     void OnInit();
     void OnLanguage(int languageIndex);
     void ShowAboutBox();

@@ -297,6 +297,19 @@ TEST_F(MainWindowTest, DoubleClickOnTheTrayIconWithoutAKeyboardShowsTheNoDeviceP
     EXPECT_FALSE(window_->isVisible());
 }
 
+TEST_F(MainWindowTest, AnOpenWhileTheKeyboardsArrivalIsReadWaitsForItInsteadOfSayingNoKeyboard) {
+    context_.arrivalUnderway = true;
+    window_->OpenWindow();
+    EXPECT_TRUE(prompt_.messages.empty());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(context_.openAfterArrival.load()) << "the arrival must be asked to open the window";
+    context_.arrivalUnderway = false;
+    context_.openAfterArrival = false;
+    window_->OpenWindow();
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"MAIN_NO_DEVICE_PROMPT@0"});
+    EXPECT_FALSE(context_.openAfterArrival.load());
+}
+
 TEST_F(MainWindowTest, DeviceEventsReachTheWindowAndStopAtExit) {
     MainWindowEvents events(*window_);
     std::atomic<bool> waited{false};
