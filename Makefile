@@ -10,7 +10,7 @@ FUZZ_LONG_SECONDS ?= 3600
 # make soak: exchanges per thread of the device link's soak program (two threads).
 SOAK_EXCHANGES ?= 50000
 
-.PHONY: deps build run test test-unit test-asan test-tsan fuzz fuzz-long soak bench clean
+.PHONY: deps build run test check test-unit test-asan test-tsan fuzz fuzz-long soak bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -50,12 +50,19 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
+# The long runs, then what they learned merged into the corpus kept in the repository (fuzz/corpus/NAME).
 fuzz-long: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	bash scripts/run-fuzzers.sh $(FUZZ_LONG_SECONDS) $(FUZZ_LONG_RUNS)
+	bash scripts/merge-fuzz-corpus.sh
 
-test: test-unit test-asan test-tsan fuzz
+# Every check, one step after the other, with the minutes of each printed at the end.
+test:
+	@bash scripts/timed-steps.sh test-unit test-asan test-tsan fuzz
+
+# The quick loop while editing: the normal build and its tests only.
+check: test-unit
 
 soak: build
 	build/soak/device_soak $(SOAK_EXCHANGES)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in build-fuzz/fuzz, one after the other, on its seeds (fuzz/seeds/NAME) and its
-# dictionary (fuzz/dicts/NAME.dict) when it has them, keeping what it learns in build-fuzz/corpus/NAME.
+# Runs every fuzz target in build-fuzz/fuzz, one after the other, on the corpus kept in the repository
+# (fuzz/corpus/NAME, what earlier long runs learned), its seeds (fuzz/seeds/NAME) and its dictionary
+# (fuzz/dicts/NAME.dict) when it has them, keeping what it learns in build-fuzz/corpus/NAME
+# (scripts/merge-fuzz-corpus.sh folds that back into fuzz/corpus).
 #
 #   run-fuzzers.sh SECONDS         each target for SECONDS (default 30)
 #   run-fuzzers.sh SECONDS RUNS    each target until it has executed RUNS inputs, or for SECONDS at most
@@ -48,6 +50,7 @@ for target in "${targets[@]}"; do
   options+=("${own[@]}")
   [ -f "fuzz/dicts/$name.dict" ] && options+=(-dict="fuzz/dicts/$name.dict")
   inputs=("$corpus")
+  [ -d "fuzz/corpus/$name" ] && inputs+=("fuzz/corpus/$name")
   [ -d "fuzz/seeds/$name" ] && inputs+=("fuzz/seeds/$name")
   start=$SECONDS
   env "$(target_environment "$name")" "$target" "${options[@]}" "${inputs[@]}" 2>"$log" \
