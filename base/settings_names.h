@@ -27,6 +27,14 @@ inline constexpr std::string_view kFlipValue = "Flip";
 inline constexpr std::string_view kProfileNamePrefix = "PROFILE";
 inline constexpr int kProfileNameDigits = 2;
 
+// The per-application rules live in a key of their own beside the profile section: a number "Count", strings
+// "Rule00", "Rule01", ... (one rule each) and a string "Fallback".
+inline constexpr std::string_view kRulesKey = "Software\\Tessel_Orvalen\\Tessel\\RULES";
+inline constexpr std::string_view kRuleCountValue = "Count";
+inline constexpr std::string_view kRuleNamePrefix = "Rule";
+inline constexpr int kRuleNameDigits = 2;
+inline constexpr std::string_view kRuleFallbackValue = "Fallback";
+
 // Where the settings store keeps its file on Linux: this folder under the XDG config folder ($XDG_CONFIG_HOME,
 // default ~/.config), and this file in it.
 inline constexpr std::string_view kSettingsFolderName = "Morvane";
