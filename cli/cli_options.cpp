@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "lighting/lighting_words.h"
+
 namespace tessel::cli {
 
 namespace {
@@ -32,13 +34,16 @@ constexpr std::array<CommandInfo, 10> kCommands{{
     {"info", Operands::None, true, false, true, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate; --json prints it as JSON."},
-    {"profile", Operands::OptionalProfile, true, false, false, "0, 1 or 2: the profile to make active",
+    {"profile", Operands::OptionalProfile, true, false, false, "1, 2 or 3: the profile to make active",
      "Show or switch the active on-board profile",
-     "Shows the active on-board profile, or makes profile 0, 1 or 2 the active one."},
+     "Shows the active on-board profile, or makes profile 1, 2 or 3 the active one (numbered as in the window)."},
     {"light", Operands::None, true, false, true, "", "Show or change a profile's lighting",
      "Shows the lighting of the active profile (or of --profile): effect, brightness, speed, direction, colours,\n"
-     "key colour mode and report rate; --json prints it as JSON. The options change it on the keyboard at once,\n"
-     "with the same writes as the window's lighting panel, then show the result. --mode makes a user mode the\n"
+     "key colour mode and report rate, in the window's numbers: profiles 1-3, brightness and speed as the\n"
+     "window's sliders show them (0 at the slider's left end, 5 at its right), user modes 1-4 in the order of\n"
+     "the window's list, the report rate in Hz. --json prints it as JSON, which keeps the lighting record's own\n"
+     "numbers (docs/tesselctl-light-schema.md). The options change the lighting on the keyboard at once, with\n"
+     "the same writes as the window's lighting panel, then show the result. --mode makes a user mode the\n"
      "profile's key colour mode and sends its key colours from the per-user light-mode file."},
     {"backup", Operands::OneFile, true, false, false, "the configuration file to write (.fwc)",
      "Save the keyboard's configuration into a .fwc file",
@@ -112,22 +117,24 @@ void AddOperands(CLI::App& command, const CommandInfo& info, Parsed& parsed) {
 void AddLightOptions(CLI::App& command, Parsed& parsed) {
     LightChanges& changes = parsed.options.light;
     LightNumbers& n = parsed.light;
-    n.profileOption = command.add_option("--profile", n.profile, "the profile to show or change (0, 1 or 2)")
-                          ->check(CLI::Range(0, 2))
+    n.profileOption = command.add_option("--profile", n.profile, "the profile to show or change (1, 2 or 3)")
+                          ->check(CLI::Range(1, kProfileCount))
                           ->type_name("N");
     command.add_option("--effect", changes.effect, "the effect: its number or its name")->type_name("EFFECT");
     n.brightnessOption =
         command.add_option("--brightness", n.brightness, "brightness 0..5")->check(CLI::Range(0, 5))->type_name("N");
-    n.speedOption = command.add_option("--speed", n.speed, "speed 0..5")->check(CLI::Range(0, 5))->type_name("N");
+    n.speedOption = command.add_option("--speed", n.speed, "speed 0..5 as the window's slider (5 at its right end)")
+                        ->check(CLI::Range(0, 5))
+                        ->type_name("N");
     command.add_option("--direction", changes.direction, "left or right")
-        ->check(CLI::IsMember({"left", "right"}))
+        ->transform(CLI::IsMember({"left", "right"}, CLI::ignore_case))
         ->type_name("SIDE");
     command.add_option("--colour,--color", changes.colour, "the effect's colour as RRGGBB (hexadecimal)")
         ->type_name("RRGGBB");
     n.presetOption =
         command.add_option("--preset", n.preset, "colour preset 1..8")->check(CLI::Range(1, 8))->type_name("N");
-    n.modeOption = command.add_option("--mode", n.mode, "user mode 0..3: make it the key colour mode and send it")
-                       ->check(CLI::Range(0, 3))
+    n.modeOption = command.add_option("--mode", n.mode, "user mode 1..4 (the window's list): make it the key colour mode")
+                       ->check(CLI::Range(1, kUserModeCount))
                        ->type_name("N");
 }
 
@@ -138,11 +145,15 @@ void MoveLightNumbers(Parsed& parsed) {
     const auto take = [](const CLI::Option* option, int value) {
         return option != nullptr && option->count() > 0 ? std::optional<int>(value) : std::nullopt;
     };
-    changes.profile = take(n.profileOption, n.profile);
+    const auto convert = [](std::optional<int> value, std::optional<int> (*into)(int)) {
+        return value ? into(*value) : std::nullopt;
+    };
+    // The window's numbers become the lighting record's (the ranges were checked while parsing).
+    changes.profile = convert(take(n.profileOption, n.profile), ProfileOfShown);
     changes.brightness = take(n.brightnessOption, n.brightness);
-    changes.speed = take(n.speedOption, n.speed);
+    changes.speed = convert(take(n.speedOption, n.speed), SpeedOfSlider);
     changes.preset = take(n.presetOption, n.preset);
-    changes.mode = take(n.modeOption, n.mode);
+    changes.mode = convert(take(n.modeOption, n.mode), UserModeOfShown);
 }
 
 void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {

@@ -9,10 +9,11 @@ namespace tessel::cli {
 
 // light: the changes asked for; each one not given is left as the keyboard has it.
 struct LightChanges {
-    std::optional<int> profile;     // the profile shown and changed; the keyboard's active one when not given
+    // The lighting record's numbers: --profile, --speed and --mode are given in the window's and converted.
+    std::optional<int> profile;     // 0..2, the profile shown and changed; the keyboard's active one when not given
     std::string effect;             // an effect number, or its name in the current language
     std::optional<int> brightness;  // 0..5
-    std::optional<int> speed;       // 0..5, the keyboard's value (5 is the fastest end of the slider)
+    std::optional<int> speed;       // 0..5, the keyboard's value (0 stands at the slider's right end)
     std::string direction;          // left or right
     std::string colour;             // RRGGBB, hexadecimal
     std::optional<int> preset;      // colour preset 1..8

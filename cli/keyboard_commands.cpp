@@ -8,6 +8,7 @@
 #include "cli/keyboard_access.h"
 #include "cli/light_report.h"
 #include "lighting/lighting_request.h"
+#include "lighting/lighting_words.h"
 
 namespace tessel::cli {
 
@@ -24,18 +25,19 @@ int RunProfile(CommandEnv& env) {
     int wanted = -1;
     if (!env.options.arguments.empty()) {
         const std::string& arg = env.options.arguments[0];
-        if (arg != "0" && arg != "1" && arg != "2") {
-            env.err << "tesselctl: the profile is 0, 1 or 2, not " << arg << '\n';
+        const std::optional<int> profile = arg.size() == 1 ? ProfileOfShown(arg[0] - '0') : std::nullopt;
+        if (!profile) {
+            env.err << "tesselctl: the profile is 1, 2 or 3, as the window numbers them, not " << arg << '\n';
             return kExitUsage;
         }
-        wanted = arg[0] - '0';
+        wanted = *profile;
     }
     const auto keyboard = OpenKeyboardAccess(env);
     if (!keyboard) return kExitFailed;
     if (wanted >= 0 && !keyboard->SelectProfile(wanted)) return kExitFailed;
     const std::optional<int> active = keyboard->ActiveProfile();
     if (!active) return kExitFailed;
-    env.out << "Active profile: " << *active << '\n';
+    env.out << "Active profile: " << ShownProfile(*active) << '\n';
     return kExitDone;
 }
 

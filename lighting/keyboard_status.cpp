@@ -8,6 +8,7 @@
 #include "base/app_context.h"
 #include "device/command_set.h"
 #include "lighting/effect_table.h"
+#include "lighting/lighting_words.h"
 #include "profiles/light_mode_file.h"
 
 namespace tessel {
@@ -34,12 +35,6 @@ bool ReadLightingRecords(DeviceLink& link, std::array<LightingState, kProfileCou
                 DecodeLightingRecord(std::span<const uint8_t, kLightingRecordSize>(bytes.data(), kLightingRecordSize));
     }
     return EndUpdate(link) == kResultDone && ok;
-}
-
-std::string DirectionWord(int direction) {
-    if (direction == kDirectionLeft) return "left";
-    if (direction == kDirectionRight) return "right";
-    return std::to_string(direction);
 }
 
 Json ColourJson(Colour c, bool multicolour) { return Json{{"rgb", ColourHexText(c)}, {"multicolour", multicolour}}; }

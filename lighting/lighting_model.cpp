@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/command_set.h"
+#include "lighting/lighting_words.h"
 
 namespace tessel {
 
@@ -128,8 +129,7 @@ bool LightingModel::ClosePanel(const UserColourFiles& files) {
 int LightingModel::BrightnessPosition() const { return std::clamp(state_.brightness, 0, kSliderMax); }
 
 int LightingModel::SpeedPosition() const {
-    // The keyboard's speed 0 is the right end of the slider; a speed above 5 sits at the left end.
-    return std::clamp(kSliderMax - state_.speed, 0, kSliderMax);
+    return SpeedOnSlider(state_.speed);
 }
 
 }  // namespace tessel

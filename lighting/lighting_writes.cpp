@@ -5,6 +5,7 @@
 #include "device/command_set.h"
 #include "lighting/lighting_model.h"
 #include "lighting/lighting_palettes.h"
+#include "lighting/lighting_words.h"
 
 namespace tessel {
 
@@ -60,8 +61,9 @@ LightingWrite LightingModel::SetSpeed(DeviceLink& link, int value) {
 }
 
 LightingWrite LightingModel::SetSpeedPosition(DeviceLink& link, int position) {
-    if (!InRange(position, 0, kSliderMax)) return kRefused;
-    return SetSpeed(link, kSliderMax - position);
+    const std::optional<int> speed = SpeedOfSlider(position);
+    if (!speed) return kRefused;
+    return SetSpeed(link, *speed);
 }
 
 LightingWrite LightingModel::SetDirection(DeviceLink& link, DirectionSide side) {

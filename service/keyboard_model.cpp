@@ -10,6 +10,7 @@
 #include "base/safe_file_write.h"
 #include "config/active_profile.h"
 #include "config/configuration_source.h"
+#include "lighting/lighting_words.h"
 #include "config/text_format.h"
 #include "lighting/keyboard_status.h"
 #include "profiles/apply_changes.h"

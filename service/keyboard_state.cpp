@@ -1,13 +1,6 @@
 #include "service/keyboard_state.h"
 
-#include <array>
-
 namespace tessel {
-
-namespace {
-// The rates of the report-rate buttons, by the index the lighting record stores (the first button is 1000 Hz).
-constexpr std::array<uint32_t, 4> kReportRatesHz = {1000, 500, 250, 125};
-}  // namespace
 
 std::vector<std::string> ChangedProperties(const KeyboardState& before, const KeyboardState& after) {
     std::vector<std::string> names;
@@ -25,11 +18,6 @@ std::vector<std::string> ChangedProperties(const KeyboardState& before, const Ke
     note(before.configurationSource != after.configurationSource, "ConfigurationSource");
     note(before.gKeyBank != after.gKeyBank, "GKeyBank");
     return names;
-}
-
-uint32_t ReportRateHz(int index) {
-    if (index < 0 || index >= static_cast<int>(kReportRatesHz.size())) return 0;
-    return kReportRatesHz[static_cast<std::size_t>(index)];
 }
 
 }  // namespace tessel

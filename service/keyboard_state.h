@@ -24,7 +24,4 @@ struct KeyboardState {
 // The property names of the fields in which after differs from before, in a fixed order.
 std::vector<std::string> ChangedProperties(const KeyboardState& before, const KeyboardState& after);
 
-// The report rate index of a lighting record (0..3) in Hz; 0 for any other index.
-uint32_t ReportRateHz(int index);
-
 }  // namespace tessel

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "lighting/lighting_words.h"
+
 namespace tessel {
 
 namespace {
@@ -44,9 +46,7 @@ bool ReadEffect(const QVariant& value, LightingOptions& options) {
 
 bool ReadDirection(const QVariant& value, LightingOptions& options) {
     if (value.typeId() != QMetaType::QString) return false;
-    const QString side = value.toString();
-    if (side == QLatin1String("left")) options.request.direction = DirectionSide::Left;
-    else if (side == QLatin1String("right")) options.request.direction = DirectionSide::Right;
+    options.request.direction = DirectionNamed(value.toString().toStdString());
     return options.request.direction.has_value();
 }
 

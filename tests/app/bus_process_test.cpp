@@ -142,9 +142,9 @@ TEST(BusProcess, TesselctlCommandsAreCarriedOutByTheRunningProgram) {
         << program.readAllStandardError().toStdString();
     ASSERT_EQ(Property(bus, QStringLiteral("ActiveProfile")), QVariant(0));
 
-    const Finished profile = RunToEnd(kTesselctl, {QStringLiteral("profile"), QStringLiteral("1")}, env);
+    const Finished profile = RunToEnd(kTesselctl, {QStringLiteral("profile"), QStringLiteral("2")}, env);
     EXPECT_EQ(profile.exitCode, 0) << profile.err;
-    EXPECT_EQ(profile.out, "Active profile: 1\n");
+    EXPECT_EQ(profile.out, "Active profile: 2\n");
     const Finished light =
         RunToEnd(kTesselctl, {QStringLiteral("light"), QStringLiteral("--effect"), QStringLiteral("Breathing")}, env);
     EXPECT_EQ(light.exitCode, 0) << light.err;

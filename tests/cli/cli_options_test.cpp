@@ -69,6 +69,47 @@ TEST(ParseOptions, OperandsAndOptionsReachTheCommand) {
     EXPECT_TRUE(r.options->arguments.empty());
 }
 
+// light takes the window's numbers and hands on the lighting record's: profiles 1-3 are 0-2, the speed slider's
+// position p is the keyboard's speed 5 - p, user modes 1-4 of the window's list are 0-3.
+TEST(ParseOptions, LightTakesTheWindowsNumbersAndGivesTheRecords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> profile, speed, mode;
+        std::string direction;
+    };
+    const Case cases[] = {
+        {{"--profile", "1"}, 0, {}, {}, ""},
+        {{"--profile", "3"}, 2, {}, {}, ""},
+        {{"--speed", "0"}, {}, 5, {}, ""},
+        {{"--speed", "5"}, {}, 0, {}, ""},
+        {{"--speed", "2"}, {}, 3, {}, ""},
+        {{"--mode", "1"}, {}, {}, 0, ""},
+        {{"--mode", "4"}, {}, {}, 3, ""},
+        {{"--direction", "LEFT"}, {}, {}, {}, "left"},
+        {{"--direction", "Right"}, {}, {}, {}, "right"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"light"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParseResult r = ParseOptions(args);
+        ASSERT_TRUE(r.options) << ::testing::PrintToString(args) << ": " << r.error;
+        const LightChanges& light = r.options->light;
+        EXPECT_EQ(light.profile, c.profile) << ::testing::PrintToString(args);
+        EXPECT_EQ(light.speed, c.speed) << ::testing::PrintToString(args);
+        EXPECT_EQ(light.mode, c.mode) << ::testing::PrintToString(args);
+        EXPECT_EQ(light.direction, c.direction) << ::testing::PrintToString(args);
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"light", "--profile", "0"}, {"light", "--mode", "0"}, {"light", "--speed", "-1"}, {"profile", "1", "2"}}) {
+        const ParseResult r = ParseOptions(args);
+        EXPECT_FALSE(r.options) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
+    }
+    const ParseResult help = ParseOptions({"light", "--help"});
+    for (const char* m : {"profiles 1-3", "user modes 1-4", "in Hz", "(1, 2 or 3)"})
+        EXPECT_NE(help.out.find(m), std::string::npos) << m << ":\n" << help.out;
+}
+
 TEST(ParseOptions, HelpOfTheToolAndOfEachCommand) {
     const ParseResult all = ParseOptions({"--help"});
     EXPECT_FALSE(all.options);

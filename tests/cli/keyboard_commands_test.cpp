@@ -208,12 +208,13 @@ TEST_F(KeyboardCommands, InfoAndProfileNeedNoDefaultMatrix) {
     const CommandRun info = Run(RunInfo, "info", {});
     EXPECT_EQ(info.exitCode, kExitDone) << info.err;
     EXPECT_EQ(info.err, "");
-    EXPECT_NE(info.out.find("Active profile: 0"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Active profile: 1\n"), std::string::npos) << info.out;
 
-    const CommandRun profile = Run(RunProfile, "profile", {"2"});
+    // Profiles are numbered as in the window: profile 3 is the record's profile 2.
+    const CommandRun profile = Run(RunProfile, "profile", {"3"});
     EXPECT_EQ(profile.exitCode, kExitDone) << profile.err;
     EXPECT_EQ(profile.err, "");
-    EXPECT_EQ(profile.out, "Active profile: 2\n");
+    EXPECT_EQ(profile.out, "Active profile: 3\n");
     std::lock_guard lock(Keyboard().Lock());
     EXPECT_EQ(Keyboard().Memory().settings[kSettingsActiveProfile], 2);
 }

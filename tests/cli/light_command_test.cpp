@@ -99,15 +99,20 @@ TEST_F(LightCommand, ShowsTheActiveProfileWithLabelsAndNamesOfTheLanguage) {
     }
     const LightRun run = Run({});
     EXPECT_EQ(run.exitCode, kExitDone) << run.err;
-    EXPECT_NE(run.out.find("profile 1"), std::string::npos) << run.out;
+    // The window's numbers: profile index 1 is profile 2, the keyboard's speed 3 stands at slider position 2,
+    // report rate index 3 is 125 Hz, and a user mode without a name is named by its place in the list.
+    EXPECT_NE(run.out.find("profile 2\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1 Spectrum cycle"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Luminosité: 4"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Speed: 3"), std::string::npos) << run.out;  // English when the file lacks the label
+    EXPECT_NE(run.out.find("Speed: 2\n"), std::string::npos) << run.out;  // English when the file lacks the label
+    EXPECT_NE(run.out.find("Direction: right\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Key color mode: Mode 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Report rate: 125 Hz\n"), std::string::npos) << run.out;
     EXPECT_TRUE(run.writes.empty());
 }
 
 TEST_F(LightCommand, JsonShowsTheResultOfTheChanges) {
-    const LightRun run = Run({"--profile", "2", "--effect", "wave (REVERSE)", "--colour", "#00ff80", "--json"});
+    const LightRun run = Run({"--profile", "3", "--effect", "wave (REVERSE)", "--colour", "#00ff80", "--json"});
     ASSERT_EQ(run.exitCode, kExitDone) << run.err;
     EXPECT_NE(run.out.find(R"("profile": 2)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"j("number": 6, "code": 2, "name": "Wave (reverse)")j"), std::string::npos) << run.out;
@@ -123,8 +128,8 @@ TEST_F(LightCommand, JsonCarriesWhatTheTextShows) {
         portmux_.Keyboard().Memory().lighting[42 + kLightDirection] = 7;  // neither left nor right
         portmux_.Keyboard().Memory().lighting[42 + kLightSecond + 3] = 1;
     }
-    const LightRun text = Run({"--profile", "1", "--speed", "2"});
-    const LightRun json = Run({"--profile", "1", "--json"});
+    const LightRun text = Run({"--profile", "2", "--speed", "2"});
+    const LightRun json = Run({"--profile", "2", "--json"});
     ASSERT_EQ(text.exitCode, kExitDone) << text.err;
     ASSERT_EQ(json.exitCode, kExitDone) << json.err;
     const std::optional<LightingStatus> status = LightingStatusFromJson(json.out);
@@ -154,8 +159,11 @@ TEST_F(LightCommand, RefusedInputSendsNothing) {
     }
     for (const auto& args : std::vector<std::vector<std::string>>{{"light", "--brightness", "6"},
                                                                   {"light", "--direction", "up"},
-                                                                  {"light", "--mode", "4"},
-                                                                  {"light", "--profile", "3"},
+                                                                  {"light", "--mode", "0"},
+                                                                  {"light", "--mode", "5"},
+                                                                  {"light", "--profile", "0"},
+                                                                  {"light", "--profile", "4"},
+                                                                  {"light", "--speed", "6"},
                                                                   {"light", "--preset", "0"}})
         EXPECT_FALSE(ParseOptions(args).options.has_value()) << ::testing::PrintToString(args);
 }

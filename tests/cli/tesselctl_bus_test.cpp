@@ -71,7 +71,7 @@ protected:
     void PrepareAnswers() {
         ASSERT_EQ(Run("--simulate info --json", false).exitCode, 0);
         fs::rename(dir_ / "stdout.txt", dir_ / "info.json");
-        ASSERT_EQ(Run("--simulate light --profile 1 --json", false).exitCode, 0);
+        ASSERT_EQ(Run("--simulate light --profile 2 --json", false).exitCode, 0);
         fs::rename(dir_ / "stdout.txt", dir_ / "lighting.json");
         ASSERT_EQ(Run("--simulate backup keys.fwc", false).exitCode, 0);
     }
@@ -107,7 +107,7 @@ protected:
 TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput) {
     PrepareAnswers();
     const ToolRun directInfo = Run("--simulate info", false);
-    const ToolRun directLight = Run("--simulate light --profile 1", false);
+    const ToolRun directLight = Run("--simulate light --profile 2", false);
     StartProgram();
 
     ToolRun run = Run("info");
@@ -117,7 +117,7 @@ TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput)
 
     run = Run("info --json");
     EXPECT_EQ(run.out, ReadText(dir_ / "info.json"));
-    run = Run("light --profile 1");
+    run = Run("light --profile 2");
     EXPECT_EQ(run.out, directLight.out);
     TakeCalls();
 
@@ -125,10 +125,15 @@ TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, ReadText(dir_ / "lighting.json"));
     EXPECT_EQ(TakeCalls(), "Get ActiveProfile\nSetLighting brightness=2 colour=00ff80 profile=1\nLighting 1\n");
-
-    run = Run("profile 2");
+    // The program is asked in the lighting record's numbers, whatever the window's numbers tesselctl was given.
+    run = Run("light --profile 3 --speed 5 --mode 1 --direction Left");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Active profile: 2\n");
+    EXPECT_EQ(TakeCalls(), "SetLighting direction=left mode=0 profile=2 speed=0\nLighting 2\n");
+
+    // The bus counts profiles from 0, tesselctl as the window does.
+    run = Run("profile 3");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Active profile: 3\n");
     EXPECT_EQ(TakeCalls(), "SelectProfile 2\nGet ActiveProfile\n");
 
     run = Run("backup copy.fwc");

@@ -178,14 +178,18 @@ TEST_F(Tesselctl, UnusableLibraryEndsWithOneLineNamingIt) {
 }
 
 TEST_F(Tesselctl, ProfileIsShownAndSet) {
-    ToolRun run = Run("--simulate profile 2");
+    ToolRun run = Run("--simulate profile 3");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Active profile: 2\n");
+    EXPECT_EQ(run.out, "Active profile: 3\n");
     EXPECT_EQ(KeyboardMemory().settings[10], 2);
-    EXPECT_EQ(Run("--simulate profile 3").exitCode, 2);
+    for (const char* wrong : {"--simulate profile 0", "--simulate profile 4", "--simulate profile 1x"}) {
+        run = Run(wrong);
+        EXPECT_EQ(run.exitCode, 2) << wrong;
+        EXPECT_NE(run.err.find("the profile is 1, 2 or 3"), std::string::npos) << run.err;
+    }
     run = Run("--simulate info");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("Active profile: 2"), std::string::npos);
+    EXPECT_NE(run.out.find("Active profile: 3"), std::string::npos);
     EXPECT_NE(run.out.find("Macro capacity: 8192 bytes"), std::string::npos);
 }
 

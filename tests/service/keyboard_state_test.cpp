@@ -18,12 +18,5 @@ TEST(KeyboardState, EachDifferingFieldIsNamedByItsPropertyAndEqualStatesNameNone
               (std::vector<std::string>{"Present", "ActiveProfile", "Colour", "Busy", "GKeyBank"}));
 }
 
-TEST(KeyboardState, ReportRateIndicesAreTheButtonsRatesAndAnythingElseIsUnknown) {
-    EXPECT_EQ(ReportRateHz(0), 1000u);
-    EXPECT_EQ(ReportRateHz(3), 125u);
-    EXPECT_EQ(ReportRateHz(4), 0u);
-    EXPECT_EQ(ReportRateHz(-1), 0u);
-}
-
 }  // namespace
 }  // namespace tessel

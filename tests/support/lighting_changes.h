@@ -67,7 +67,7 @@ inline std::vector<WrittenBytes> UnpaintedModeWrites(int bank) {
 
 // What a row changes; value is the effect number, the brightness, the keyboard's speed (the slider position is
 // 5 - speed), the direction byte (0xFF left, 0 right), the colour as 0x00BBGGRR, the preset 1..8 or the user
-// mode 0..3.
+// mode 0..3. tesselctl's arguments are the window's numbers: the slider position, the user mode counted from 1.
 enum class LightingControl { Effect, Brightness, Speed, Direction, Colour, Preset, UserMode };
 
 struct LightingChange {
@@ -94,7 +94,7 @@ inline std::vector<LightingChange> LightingChanges() {
          {LightingBytes(0, {4}), LightingBytes(3, {0})}},
         {"Brightness2", LightingControl::Brightness, 2, {"--brightness", "2"}, {LightingBytes(1, {2})}},
         {"BrightnessUnchangedWritesNothing", LightingControl::Brightness, 5, {"--brightness", "5"}, {}},
-        {"Speed0", LightingControl::Speed, 0, {"--speed", "0"}, {LightingBytes(2, {0})}},
+        {"Speed0", LightingControl::Speed, 0, {"--speed", "5"}, {LightingBytes(2, {0})}},
         {"DirectionLeft", LightingControl::Direction, 0xFF, {"--direction", "left"}, {LightingBytes(3, {0xFF})}},
         {"DirectionRight", LightingControl::Direction, 0, {"--direction", "right"}, {LightingBytes(3, {0})}},
         {"ColourOrange",
@@ -109,7 +109,7 @@ inline std::vector<LightingChange> LightingChanges() {
          {LightingBytes(4, {0}), LightingBytes(5, {0, 126, 255})}},
     };
     LightingChange mode{
-        "UserMode2SendsItsKeyColours", LightingControl::UserMode, 2, {"--mode", "2"}, {LightingBytes(23, {2})}};
+        "UserMode2SendsItsKeyColours", LightingControl::UserMode, 2, {"--mode", "3"}, {LightingBytes(23, {2})}};
     for (WrittenBytes& w : UnpaintedModeWrites(2)) mode.writes.push_back(std::move(w));
     rows.push_back(std::move(mode));
     return rows;
