@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsimpleini-dev libhidapi-dev libudev-dev
   libcli11-dev nlohmann-json3-dev
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool openbox x11-apps
+  libxcb1-dev
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev
   appstream
