@@ -73,6 +73,12 @@ bench: build
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-package
 
+# The pictures in docs/screenshots: the running program on the simulated keyboard under Xvfb
+# (scripts/screenshots.sh). Not part of `make test`: it rewrites files of the repository.
+.PHONY: screenshots
+screenshots: build
+	bash scripts/screenshots.sh
+
 # A .deb of the programs, both request libraries, the installation data, the desktop files and the AppStream
 # metainfo (CPack), then checked: its layout, stripped programs and libraries, valid metainfo. It is built in a
 # build of its own, build-package/: optimised, without debug information, tests or benchmarks.

@@ -2,7 +2,8 @@
 //
 //   xvfb-run -s "-screen 0 1400x700x24" sh -c 'build/bin/tessel --simulate & sleep 5; tessel_screen_grab out.png'
 //
-// Optional crop: tessel_screen_grab out.png x y width height. Exit code 0 on success.
+// Optional crop: tessel_screen_grab out.png x y width height. Exit code 0 on success. The picture is saved with
+// the strongest (lossless) compression, as it is meant to be kept in the repository.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -10,6 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+constexpr int kSmallestPng = 0;  // QImage::save's quality for PNG: 0 compresses the most
+}  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -21,7 +26,7 @@ int main(int argc, char** argv) {
     if (!screen) return 1;
     QImage image = screen->grabWindow(0).toImage();
     if (argc == 6) image = image.copy(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[1]), "PNG", kSmallestPng)) {
         std::fprintf(stderr, "screen grab: nothing saved\n");
         return 1;
     }
