@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   xvfb xauth x11-utils xdotool openbox x11-apps
   libxcb1-dev
+  libwayland-dev sway weston nodejs
   fonts-dejavu-core fonts-noto-cjk
   clang libclang-rt-14-dev
   appstream

@@ -1,0 +1,102 @@
+#include "watchers/hyprland_watcher.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tessel {
+
+namespace {
+
+// Most windows remembered for OpenWindows.
+constexpr std::size_t kRememberedWindows = 20;
+// Bytes read from the socket at a time.
+constexpr qint64 kReadChunk = 4096;
+
+}  // namespace
+
+std::string HyprlandWatcher::EventSocketPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* signature = std::getenv("HYPRLAND_INSTANCE_SIGNATURE");
+    if (runtime == nullptr || *runtime == '\0' || signature == nullptr || *signature == '\0') return {};
+    const std::string sig = signature;
+    if (sig.find('/') != std::string::npos || sig == "." || sig == "..") return {};
+    return std::string(runtime) + "/hypr/" + sig + "/.socket2.sock";
+}
+
+HyprlandWatcher::HyprlandWatcher(std::string socketPath, std::string ownAppId)
+    : socketPath_(std::move(socketPath)), ownAppId_(std::move(ownAppId)) {
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &HyprlandWatcher::ConnectNow);
+    connect(&socket_, &QLocalSocket::connected, this, &HyprlandWatcher::OnConnected);
+    connect(&socket_, &QLocalSocket::disconnected, this, &HyprlandWatcher::OnClosed);
+    connect(&socket_, &QLocalSocket::errorOccurred, this, [this] {
+        // A failed attempt ends in an error without "disconnected"; a closed connection gives both.
+        if (socket_.state() == QLocalSocket::UnconnectedState && !connected_) OnClosed();
+    });
+    connect(&socket_, &QLocalSocket::readyRead, this, &HyprlandWatcher::OnReadable);
+    ConnectNow();
+}
+
+HyprlandWatcher::~HyprlandWatcher() {
+    socket_.disconnect(this);
+    socket_.abort();
+}
+
+void HyprlandWatcher::SetListener(Listener listener) { listener_ = std::move(listener); }
+
+WatcherStatus HyprlandWatcher::Status() const {
+    WatcherStatus status;
+    status.name = "hyprland";
+    status.problem = connected_ ? WatcherProblem::None : WatcherProblem::Reconnecting;
+    return status;
+}
+
+std::vector<WindowIdentity> HyprlandWatcher::OpenWindows() { return seen_; }
+
+void HyprlandWatcher::ConnectNow() {
+    if (socket_.state() != QLocalSocket::UnconnectedState) return;
+    socket_.connectToServer(QString::fromStdString(socketPath_));
+}
+
+void HyprlandWatcher::OnConnected() {
+    connected_ = true;
+    retry_ = kFirstRetry;
+    reader_.Reset();
+}
+
+void HyprlandWatcher::OnClosed() {
+    const bool wasConnected = connected_;
+    connected_ = false;
+    reader_.Reset();
+    if (retryTimer_.isActive()) return;
+    // A connection that was up is tried again after the first pause; each failed attempt doubles it.
+    if (!wasConnected) {
+        retryTimer_.start(retry_);
+        retry_ = std::min(retry_ * 2, kLongestRetry);
+    } else {
+        retry_ = kFirstRetry;
+        retryTimer_.start(retry_);
+    }
+}
+
+void HyprlandWatcher::OnReadable() {
+    while (socket_.bytesAvailable() > 0) {
+        const QByteArray bytes = socket_.read(kReadChunk);
+        if (bytes.isEmpty()) break;
+        for (const std::string& line : reader_.Feed(std::string_view(bytes.constData(), bytes.size()))) {
+            if (std::optional<WindowIdentity> window = ActiveWindowOfLine(line)) Report(std::move(*window));
+        }
+    }
+}
+
+void HyprlandWatcher::Report(WindowIdentity window) {
+    window.ownWindow = !ownAppId_.empty() && window.appClass == ownAppId_;
+    if (!window.appClass.empty() && !window.ownWindow) {
+        std::erase_if(seen_, [&](const WindowIdentity& known) { return known == window; });
+        seen_.insert(seen_.begin(), window);
+        if (seen_.size() > kRememberedWindows) seen_.pop_back();
+    }
+    if (listener_) listener_(window);
+}
+
+}  // namespace tessel
