@@ -58,6 +58,12 @@ need_file usr/lib/tessel/Links.ini
 need_dir usr/lib/tessel/Skins
 need_file usr/lib/tessel/Help/index.html
 need_dir usr/lib/tessel/Package
+# What the desktops' focus watchers need: the KWin script, and both editions of the GNOME Shell extension.
+need_file usr/lib/tessel/kwin/tessel-focus.js
+for uuid in tessel-focus@example.org tessel-focus-legacy@example.org; do
+  need_file "usr/share/gnome-shell/extensions/$uuid/metadata.json"
+  need_file "usr/share/gnome-shell/extensions/$uuid/extension.js"
+done
 
 rules=$(cd "$root" && ls usr/lib/udev/rules.d/*tessel*.rules 2>/dev/null | head -n 1 || true)
 if [ -z "$rules" ]; then
