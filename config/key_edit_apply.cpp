@@ -67,7 +67,10 @@ int RepairMacroReferences(ConfigSets& sets, std::span<const MacroRecord> dialogM
             }
         }
     }
-    for (const int control : unmarked) sink.SetMarked(control, false);
+    for (const int control : unmarked) {
+        sink.SetMarked(control, false);
+        sink.SetAssignment(control, KeyRecord{}, {});
+    }
     if (changed > 0) sink.SetChangesPending(true);
     return changed;
 }

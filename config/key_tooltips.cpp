@@ -41,6 +41,7 @@ std::string AssignmentDetail(const KeyRecord& record, std::span<const MacroRecor
 void ShowButton(KeyMarkSink& sink, int controlId, const std::string& start, const KeyRecord& record,
                 std::span<const MacroRecord> macros, const TextSource& texts, bool touchMark) {
     if (touchMark) sink.SetMarked(controlId, record.kind != KindDefault);
+    sink.SetAssignment(controlId, record, macros);
     sink.SetTooltip(controlId, KeyTooltipText(start, record, macros, texts));
 }
 
@@ -101,12 +102,14 @@ void ResetProfileKeys(ConfigSets& sets, int activeProfile, bool gKeyBankB, KeyMa
         for (const KeyButton& key : KeyButtonMap) {
             image->Record(activeProfile, RecordIndexOf(key.scanCode)) = KeyRecord{};
             sink.SetMarked(key.controlId, false);
+            sink.SetAssignment(key.controlId, KeyRecord{}, {});
             sink.SetTooltip(key.controlId, KeyDisplayName(key.scanCode, texts));
         }
         for (int n = 0; n < static_cast<int>(kGKeyButtonCount); ++n) {
             image->Record(activeProfile, GKeyRecord(n, gKeyBankB)) = KeyRecord{};
             const int controlId = GKeyButtons[static_cast<std::size_t>(n)].controlId;
             sink.SetMarked(controlId, false);
+            sink.SetAssignment(controlId, KeyRecord{}, {});
             sink.SetTooltip(controlId, GKeyName(n));
         }
         if (sets.WorkingSource.load() != ConfigurationSource::Fallback)

@@ -10,6 +10,9 @@ namespace tessel {
 
 namespace {
 
+// The first character of the files the program names itself ("$Profile0").
+constexpr char kProgramFileMark = '$';
+
 // The stored row count, or 0 when it is not a decimal number within 0..kMaxProfileRows.
 int StoredRowCount(const SettingsStore& store) {
     const std::string text = GetProfileString(store, ProfileEntryName(0), "0");
@@ -46,6 +49,15 @@ std::vector<std::filesystem::path> ProfileRows(const SettingsStore* store, const
     for (int profile = static_cast<int>(rows.size()); profile < kOnBoardProfileCount; ++profile)
         rows.push_back(GetProfileCachePath(userFolder, profile));
     return rows;
+}
+
+std::string ProfileRowName(int row, const std::filesystem::path& file, const std::filesystem::path& userFolder,
+                           const std::function<std::string(std::string_view)>& text) {
+    if (row >= 0 && row < kOnBoardProfileCount && file == GetProfileCachePath(userFolder, row) && text)
+        return text("PROFILE_" + std::to_string(row + 1));
+    std::string name = file.stem().string();
+    if (name.starts_with(kProgramFileMark)) name.erase(0, 1);
+    return name;
 }
 
 }  // namespace tessel

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings_store.h"
@@ -26,5 +29,12 @@ bool WriteProfileList(SettingsStore& store, const std::vector<std::filesystem::p
 // The rows to show: the stored ones, then the profile cache file for each on-board profile the stored list
 // does not reach (all three when nothing is stored). store may be null (no settings: the three cache rows).
 std::vector<std::filesystem::path> ProfileRows(const SettingsStore* store, const std::filesystem::path& userFolder);
+
+// The name a person reads for a row of that list: the profile cache file in row 0..2 stands for that on-board
+// profile and reads as the language text "PROFILE_1".."PROFILE_3" ("Profile 1"); any other file reads as its
+// name without the extension, and a leading "$" (the mark of the program's own files) is left out. The file
+// names stay as they are; only what is shown changes. text looks a language key up in the current language.
+std::string ProfileRowName(int row, const std::filesystem::path& file, const std::filesystem::path& userFolder,
+                           const std::function<std::string(std::string_view)>& text);
 
 }  // namespace tessel

@@ -58,5 +58,25 @@ TEST(ProfileList, UnwritableStoreIsReported) {
     EXPECT_TRUE(ReadProfileList(store).empty());
 }
 
+TEST(ProfileList, RowsAreNamedForPeopleAndTheCacheFileByItsProfile) {
+    const fs::path folder = "/home/u/.local/share/Morvane";
+    const fs::path cache = GetProfileCachePath(folder, 0);
+    const auto text = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    struct Case {
+        const char* name;
+        int row;
+        fs::path file;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"cache file in row 0", 0, cache, "<PROFILE_1>"},
+        {"cache file in row 2", 2, cache, "<PROFILE_3>"},
+        {"a kept profile file", 0, "/home/u/Gaming.fwc", "Gaming"},
+        {"cache file past the on-board rows", 3, cache, "Profile0"},
+        {"a cache file of another folder", 1, "/elsewhere/$Profile0", "Profile0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProfileRowName(c.row, c.file, folder, text), c.shown) << c.name;
+}
+
 }  // namespace
 }  // namespace tessel

@@ -18,6 +18,7 @@ constexpr double kPi = 3.1415927;
 constexpr int kNormalWeight = 400;
 constexpr int kBoldWeight = 956;
 constexpr int kMaxButtonText = 259;  // the button's text is read into a buffer of 260 characters
+constexpr int kSubCaptionPlateAlpha = 170;  // the second caption's plate: dark, the face still showing through
 
 int AlignmentFromFormat(uint32_t format) {
     int align = 0;
@@ -194,8 +195,34 @@ void CPngButton::paintEvent(QPaintEvent*) {
     currentFace_ = face;
     currentKind_ = kind;
     if (textOn_) DrawText(painter, TextColourFor(kind));
+    if (!subCaption_.isEmpty()) DrawSubCaption(painter);
     painter.end();
     if (afterDraw_) afterDraw_(this, face == faces_[kNormal]);
+}
+
+void CPngButton::SetSubCaption(const QString& text, ColourRef colour, int pixelSize) {
+    if (text == subCaption_ && colour == subCaptionColour_ && pixelSize == subCaptionPixelSize_) return;
+    subCaption_ = text;
+    subCaptionColour_ = colour;
+    subCaptionPixelSize_ = pixelSize;
+    update();
+}
+
+// Drawn on a dark plate so that it reads over any face; cut to the button's width.
+void CPngButton::DrawSubCaption(QPainter& painter) {
+    QFont font(fontFace_);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, subCaptionPixelSize_));
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QString label = metrics.elidedText(subCaption_, Qt::ElideRight, width() - 2);
+    const int w = std::min(width(), metrics.horizontalAdvance(label) + 2);
+    const int h = std::min(height(), metrics.height());
+    const QRect plate(width() - w, height() - h, w, h);
+    painter.fillRect(plate, QColor(0, 0, 0, kSubCaptionPlateAlpha));
+    painter.setPen(ColourFromRef(subCaptionColour_));
+    painter.drawText(plate, Qt::AlignCenter, label);
 }
 
 void CPngButton::DrawText(QPainter& painter, ColourRef colour) {

@@ -60,6 +60,10 @@ public:
                       uint32_t textFormat = kDefaultTextFormat);
     void SetTextOffsets(int left, int right, int top, int bottom);
     void SetEscapement(int tenthsOfDegree, bool bold);
+    // A second, small caption in the lower right corner, over the face or the frame (empty: none). The key
+    // buttons show with it what a remapped key does.
+    void SetSubCaption(const QString& text, ColourRef colour, int pixelSize);
+    QString SubCaption() const { return subCaption_; }
     // An empty text does nothing.
     void SetTooltip(const QString& text, bool activate);
     void SetAfterDrawCallback(AfterDrawCallback callback) { afterDraw_ = std::move(callback); }
@@ -86,6 +90,7 @@ private:
     const QImage* SurfaceFor(FaceKind kind) const;
     ColourRef TextColourFor(FaceKind kind) const;
     void DrawText(QPainter& painter, ColourRef colour);
+    void DrawSubCaption(QPainter& painter);
     void ShowTooltipNow();
 
     int controlId_;
@@ -111,6 +116,9 @@ private:
     bool bold_ = false;
     AfterDrawCallback afterDraw_;
     QString tooltipText_;
+    QString subCaption_;
+    ColourRef subCaptionColour_ = 0;
+    int subCaptionPixelSize_ = 0;
     bool tooltipActive_ = false;
     bool frameMode_ = false;
     ColourRef frameColour_ = 0;

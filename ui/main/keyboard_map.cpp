@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/key_button_map.h"
+#include "profiles/key_function_names.h"
 
 namespace tessel {
 
@@ -20,6 +21,9 @@ constexpr int kGKeyCaptionSize = 8;
 constexpr const char* kGKeyCaptionFont = "Arial Unicode MS";
 constexpr ColourRef kCaptionNormal = 0xFFFFFF;
 constexpr ColourRef kCaptionDisabled = 0x7F7F7F;
+// The second caption of a remapped key: what it does, small, in the accent colour of the marks.
+constexpr ColourRef kAssignmentCaption = 0xFFD27A;  // light blue
+constexpr int kAssignmentCaptionPixels = 9;
 constexpr const char* kLockIndicatorKeys[] = {"LOCK_CAPS", "LOCK_NUM", "LOCK_SCROLL", "LOCK_AB"};
 
 std::string KeySkinName(uint16_t recordIndex) {
@@ -109,6 +113,14 @@ void KeyboardMap::SetMarked(int controlId, bool marked) {
 
 void KeyboardMap::SetTooltip(int controlId, const std::string& text) {
     if (CPngButton* button = Button(controlId)) button->SetTooltip(QString::fromStdString(text), true);
+}
+
+void KeyboardMap::SetAssignment(int controlId, const KeyRecord& record, std::span<const MacroRecord> macros) {
+    CPngButton* button = Button(controlId);
+    if (button == nullptr) return;
+    const std::optional<KeyFunctionName> name = NameKeyFunction(record, macros);
+    button->SetSubCaption(name ? QString::fromStdString(name->shortName) : QString(), kAssignmentCaption,
+                          kAssignmentCaptionPixels);
 }
 
 void KeyboardMap::RedrawKeyboard() { window_.update(); }

@@ -45,6 +45,9 @@ public:
     // KeyMarkSink: marks, tooltips, redraw, pending-changes flag.
     void SetMarked(int controlId, bool marked) override;
     void SetTooltip(int controlId, const std::string& text) override;
+    // A remapped key shows what it does in a second caption (the short name tesselctl uses); a default record
+    // takes it away.
+    void SetAssignment(int controlId, const KeyRecord& record, std::span<const MacroRecord> macros) override;
     void RedrawKeyboard() override;
     void SetChangesPending(bool pending) override;
 

@@ -15,7 +15,6 @@ constexpr const char* kButtonSection = "BUTTONINFO";
 constexpr int kSliderMaximum = 5;    // both sliders run 0..5
 constexpr int kSliderPageStep = 10;  // Page Up and Page Down move ten positions, held at the ends
 constexpr int kHighestThumb = 25;    // thumb pictures 0.bmp .. 25.bmp
-constexpr int kFirstSpeedThumb = 6;  // the speed slider's thumb before the first refresh
 
 // The direction pictures of an effect: the base names of the left and right pictures, and the suffixes of the
 // chosen and the idle side. The left side is chosen for direction 0xFF.
@@ -51,8 +50,9 @@ LightingPanel::LightingPanel(LightingPanelHost host, const std::string& skinDir)
         slider->SetRange(0, kSliderMaximum);
         slider->SetPageStep(kSliderPageStep);
     }
-    c.brightness->SetThumb(pictures_.Get(QStringLiteral("0")));
-    c.speed->SetThumb(pictures_.Get(QString::number(kFirstSpeedThumb)));
+    // Each thumb shows the slider's value, on the scale tesselctl prints: the picture of that number. Before the
+    // first refresh both sit at 0.
+    for (CBitmapSlider* slider : {c.brightness, c.speed}) slider->SetThumb(pictures_.Get(QStringLiteral("0")));
     ShowPicture(*c.panelPicture, "dengup");
     for (std::size_t i = 0; i < c.presets.size(); ++i) ShowPicture(*c.presets[i], QStringLiteral("Color%1").arg(i + 1));
     ConnectControls();
@@ -137,6 +137,7 @@ void LightingPanel::RefreshLightingPanel() {
         model_.SelectUserMode(*link_, files_, state.userMode);
     ShowUserModeControls();
     PlaceDirection(state.effectCode);
+    ShowKeyColours();
 }
 
 void LightingPanel::ResetLighting() {
@@ -164,7 +165,7 @@ void LightingPanel::ShowLightingPanel() {
     if (host_.selectActiveProfile && host_.selectActiveProfile() == 0) return;
     model_.OpenPanel(files_);
     ShowPicture(*controls_->panelPicture, "dengdown");
-    host_.keys.ClearKeyFrames();
+    ShowKeyColours();
     ShowGroups(model_.Visibility(LightingMoment::Open));
     controls_->baseColourButton->SetColour(model_.UserModes().tools.baseColour);
     ShowPalettes();
@@ -180,13 +181,13 @@ void LightingPanel::HideLightingPanel() {
 }
 
 void LightingPanel::SelectEffect(int line) {
-    host_.keys.ClearKeyFrames();
     const int effect = EffectOfLine(model_.Lines(), line).value_or(0);
     PlaceDirection(effect);
     ShowDirection(effect);
     if (Connected()) model_.SelectEffect(*link_, line);
     ShowGroups(model_.Visibility(LightingMoment::Select));
     ShowPalettes();
+    ShowKeyColours();
 }
 
 void LightingPanel::ShowSliders() {
@@ -199,7 +200,7 @@ void LightingPanel::ShowSliders() {
     c.brightness->SetThumb(pictures_.Get(QString::number(brightnessThumb)));
     const int speedPosition = model_.SpeedPosition();
     c.speed->SetPosition(speedPosition);
-    c.speed->SetThumb(pictures_.Get(QString::number(speedPosition + kSpeedThumbBase)));
+    c.speed->SetThumb(pictures_.Get(QString::number(speedPosition)));
 }
 
 void LightingPanel::ShowColours() {

@@ -85,9 +85,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The speed slider's thumb is the picture of its position + 10 (10.bmp .. 15.bmp).
-    static constexpr int kSpeedThumbBase = 10;
-
     void ConnectControls();
     void ConnectUserModeControls();
     void FillEffectList();
@@ -111,6 +108,10 @@ private:
     void OnUserModeRenamed();
     void OnBaseColour(Colour colour);
     void FrameKey(int controlId, Colour colour);
+    // While the panel is open with the per-key effect chosen, every key with an LED is framed in the colour the
+    // shown user mode holds for it (what was sent to the keyboard); another effect takes the frames away, and a
+    // closed panel is left alone.
+    void ShowKeyColours();
     bool Connected() const { return link_ != nullptr; }
 
     LightingPanelHost host_;

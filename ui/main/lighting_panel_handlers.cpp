@@ -3,6 +3,7 @@
 // the action to the lighting model and then shows what the model holds.
 #include <QKeyEvent>
 
+#include "config/key_button_map.h"
 #include "lighting/lighting_palettes.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/lighting_panel.h"
@@ -86,7 +87,7 @@ void LightingPanel::OnSliderMessage(int controlId, int position) {
         c.brightness->SetThumb(pictures_.Get(QString::number(position)));
         if (Connected()) model_.SetBrightness(*link_, position);
     } else if (controlId == lighting_id::kSpeedSlider) {
-        c.speed->SetThumb(pictures_.Get(QString::number(position + kSpeedThumbBase)));
+        c.speed->SetThumb(pictures_.Get(QString::number(position)));
         if (Connected()) model_.SetSpeedPosition(*link_, position);
     }
 }
@@ -151,6 +152,22 @@ void LightingPanel::FrameKey(int controlId, Colour colour) {
     }
 }
 
+void LightingPanel::ShowKeyColours() {
+    if (!IsOpen()) return;  // a closed panel leaves the keys to the marks of their assignments
+    host_.keys.ClearKeyFrames();
+    if (model_.SelectedEffect() != kPerKeyEffect) return;
+    const KeyColourRow& row = model_.KeyColours(model_.UiProfile());
+    auto show = [&](int controlId) {
+        const std::optional<uint8_t> led = LedIndexOfControl(controlId);
+        if (!led || *led >= kLedCount) return;
+        const std::size_t at = static_cast<std::size_t>(*led) * 3;  // red, green, blue
+        FrameKey(controlId, static_cast<Colour>(row[at] | (row[at + 1] << 8) | (row[at + 2] << 16)));
+    };
+    for (const KeyButton& key : KeyButtonMap) show(key.controlId);
+    for (const GKeyButton& key : GKeyButtons) show(key.controlId);
+    show(kFnControlId);
+}
+
 void LightingPanel::OnBaseColour(Colour colour) {
     if (!Connected()) return;
     for (const int controlId : model_.RecolourBaseKeys(*link_, files_, colour)) FrameKey(controlId, colour);
@@ -160,6 +177,7 @@ void LightingPanel::OnUserModePicked(int line) {
     if (!Connected()) return;
     model_.SelectUserMode(*link_, files_, line);
     ShowUserModeControls();
+    ShowKeyColours();
 }
 
 // The text edited in the user-mode list renames the selected mode.

@@ -163,7 +163,8 @@ void CTessel_DlgProfile::AppendRow(const fs::path& file) {
     auto* check = MakeCell(QString(), Qt::ItemIsUserCheckable);
     check->setCheckState(Qt::Unchecked);
     list_->setItem(row, kColumnActive, check);
-    auto* name = MakeCell(Qs(file.stem().string()));
+    auto* name = MakeCell(Qs(ProfileRowName(row, file, services_.userFolder,
+                                            [this](std::string_view key) { return LangText(key); })));
     name->setData(kPathRole, Qs(file.string()));
     list_->setItem(row, kColumnName, name);
     list_->setItem(row, kColumnFolder, MakeCell(Qs((file.parent_path() / "").string())));

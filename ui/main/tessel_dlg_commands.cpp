@@ -103,8 +103,9 @@ void CTesselDlg::LoadStoredProfile(int row) {
         return;
     }
     const std::filesystem::path& file = rows[static_cast<std::size_t>(row)];
-    if (!services_.prompt->AskYesNo(FormatWithString(Text("PROFILE_LOAD_FILE_PROMPT"), file.stem().string()), false))
-        return;
+    const std::string name =
+        ProfileRowName(row, file, c.userFiles.folder, [this](std::string_view key) { return Text(key); });
+    if (!services_.prompt->AskYesNo(FormatWithString(Text("PROFILE_LOAD_FILE_PROMPT"), name), false)) return;
     RestoreConfigurationFile(file.string());
 }
 
@@ -112,8 +113,10 @@ void CTesselDlg::RebuildProfileMenu() {
     const KeyboardConnection& c = sync_->Connection();
     const int active = c.app != nullptr ? c.app->activeProfile.load() : -1;
     QStringList names;
-    for (const std::filesystem::path& row : ProfileRows(services_.settings, c.userFiles.folder))
-        names.append(QString::fromStdString(row.stem().string()));
+    const std::vector<std::filesystem::path> rows = ProfileRows(services_.settings, c.userFiles.folder);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        names.append(QString::fromStdString(ProfileRowName(static_cast<int>(row), rows[row], c.userFiles.folder,
+                                                           [this](std::string_view key) { return Text(key); })));
     profileBar_->RebuildProfileMenu(active, QString::fromStdString(Text("DEFAULT_PROFILE_NAME")), names,
                                     QString::fromStdString(Text("PROFILE_TIP")));
 }

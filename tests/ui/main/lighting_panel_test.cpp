@@ -51,7 +51,7 @@ constexpr auto kWriteLighting = static_cast<uint8_t>(CommandCode::WriteLighting)
 constexpr auto kWriteColours = static_cast<uint8_t>(CommandCode::WriteKeyColours);
 
 const QColor kThumb3(0, 200, 0);
-const QColor kThumb15(200, 0, 0);
+const QColor kThumb5(200, 0, 0);
 
 class LightingPanelTest : public testing::Test {
 protected:
@@ -59,7 +59,7 @@ protected:
         dir_.Write("Skins/Main.ini", "");
         // Two slider thumbs, told apart by their colour.
         test::SaveImage(dir_, "Skins/3.bmp", test::Solid(4, 4, kThumb3));
-        test::SaveImage(dir_, "Skins/15.bmp", test::Solid(4, 4, kThumb15));
+        test::SaveImage(dir_, "Skins/5.bmp", test::Solid(4, 4, kThumb5));
         MainWindowServices services;
         services.context = &app_;
         services.paths = BuildFixedPaths(dir_.Path(), "tessel");
@@ -366,7 +366,7 @@ TEST_F(LightingPanelTest, SlidersWriteOnlyWhenTheValueChanges) {
     EXPECT_TRUE(SinceMark().empty());
     SliderMessage(lighting_id::kSpeedSlider, 5);
     EXPECT_EQ(SinceMark(), Bracket({Lighting(2, {0})}));
-    EXPECT_EQ(Controls().speed->Thumb().pixelColor(0, 0), kThumb15) << "speed 0 shows 15.bmp";
+    EXPECT_EQ(Controls().speed->Thumb().pixelColor(0, 0), kThumb5) << "speed 0 sits at 5 and shows 5.bmp";
     SliderMessage(lighting_id::kBrightnessSlider, 3);
     EXPECT_EQ(Controls().brightness->Thumb().pixelColor(0, 0), kThumb3);
 }

@@ -129,7 +129,9 @@ TEST_F(ProfileDialogTest, StartsWithTheCacheFileForEachProfileAndTheActiveOneChe
         ASSERT_EQ(dialog->RowCount(), 3);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(dialog->RowPath(row), CachePath());
-            EXPECT_EQ(dialog->List().item(row, Dlg::kColumnName)->text().toStdString(), "$Profile0");
+            // The cache file stands for the on-board profile of its row, named in the user's language.
+            EXPECT_EQ(dialog->List().item(row, Dlg::kColumnName)->text().toStdString(),
+                      "PROFILE_" + std::to_string(row + 1));
             EXPECT_EQ(dialog->List().item(row, Dlg::kColumnFolder)->text().toStdString(), (UserFolder() / "").string());
         }
         EXPECT_EQ(CheckedRows(*dialog), c.checked);
