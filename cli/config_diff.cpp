@@ -7,6 +7,7 @@
 
 #include "profiles/config_json_fields.h"
 #include "profiles/config_names.h"
+#include "lighting/lighting_words.h"
 #include "config/utf16_text.h"
 #include "device/device_constants.h"
 
@@ -88,8 +89,9 @@ std::string Words(const Function& f, const ConfigurationSet& set) {
     return words;
 }
 
+// Profiles as the window numbers them (1..3); the block a file carries besides them by its number in the JSON.
 std::string BlockName(int block) {
-    return block < kProfileCount ? "Profile " + std::to_string(block) : "Block " + std::to_string(block);
+    return block < kProfileCount ? "Profile " + std::to_string(ShownProfile(block)) : "Block " + std::to_string(block);
 }
 
 std::string RecordWords(int record) {

@@ -9,6 +9,7 @@
 #include "config/key_functions.h"
 #include "config/utf16_text.h"
 #include "device/device_constants.h"
+#include "lighting/lighting_words.h"
 
 namespace tessel::cli {
 
@@ -104,8 +105,9 @@ MacroListing ListMacro(const MacroRecord& macro, const TextSource& texts) {
     return m;
 }
 
+// Profiles as the window numbers them (1..3); the block a file carries besides them by its number in the JSON.
 std::string BlockTitle(int block) {
-    return block < kProfileCount ? "Profile " + std::to_string(block)
+    return block < kProfileCount ? "Profile " + std::to_string(ShownProfile(block))
                                  : "Block " + std::to_string(block) + " (not sent to the keyboard)";
 }
 

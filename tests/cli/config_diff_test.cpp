@@ -42,16 +42,16 @@ TEST(DiffConfigurations, NamesEachKeyAndMacroThatDiffersInWords) {
         {"same", [](ConfigurationSet&) {}, {}},
         {"remapped key",
          [](ConfigurationSet& s) { s.image->Record(0, RecordIndexOf(0x01E)).value = 0x011; },
-         {"Profile 0, A: sends Q in a.fwc; sends W in b.json"}},
+         {"Profile 1, A: sends Q in a.fwc; sends W in b.json"}},
         {"key back to default",
          [](ConfigurationSet& s) { s.image->Record(0, RecordIndexOf(0x01E)) = {}; },
-         {"Profile 0, A: sends Q in a.fwc; does its default function in b.json"}},
+         {"Profile 1, A: sends Q in a.fwc; does its default function in b.json"}},
         {"text changed",
          [](ConfigurationSet& s) { SetKeyPath(s, kRecordsPerBlock + RecordIndexOf(0x03C), u"你好"); },
-         {R"(Profile 1, F2: types the text "hi" in a.fwc; types the text "你好" in b.json)"}},
+         {R"(Profile 2, F2: types the text "hi" in a.fwc; types the text "你好" in b.json)"}},
         {"switch flag",
          [](ConfigurationSet& s) { s.image->Record(0, RecordIndexOf(0x01E)).switchFlag = 1; },
-         {"Profile 0, A: sends Q in a.fwc; sends Q, switch flag 1 in b.json"}},
+         {"Profile 1, A: sends Q in a.fwc; sends Q, switch flag 1 in b.json"}},
         {"block 3 compared",
          [](ConfigurationSet& s) { s.image->Record(3, 300).kind = KindDisabled; },
          {"Block 3, record 300: does its default function in a.fwc; does nothing in b.json"}},
@@ -88,7 +88,7 @@ TEST(DiffConfigurations, NamesEachKeyAndMacroThatDiffersInWords) {
              s.macros[0].macroId = 5;
              s.image->Record(2, kGKeyRecordFirst).value = 5;
          },
-         {R"(Profile 2, G1 (bank A): plays macro 4 "Copy" in a.fwc; plays macro 5 "Copy" in b.json)",
+         {R"(Profile 3, G1 (bank A): plays macro 4 "Copy" in a.fwc; plays macro 5 "Copy" in b.json)",
           R"(Macro 4 "Copy": only in a.fwc)", R"(Macro 5 "Copy": only in b.json)"}},
     };
     const ConfigurationSet a = Base();

@@ -254,7 +254,7 @@ TEST_F(KeyboardCommands, DiffOfTheKeyboardAgainstItsBackupIsEmptyUntilAKeyIsRema
     }
     run = Run(RunDiff, "diff", {backup, "keyboard"});
     EXPECT_EQ(run.exitCode, kExitDifferent) << run.err;
-    EXPECT_EQ(run.out, "Profile 1, A: does its default function in " + backup + "; sends W in keyboard\n");
+    EXPECT_EQ(run.out, "Profile 2, A: does its default function in " + backup + "; sends W in keyboard\n");
 
     run = Run(RunDiff, "diff", {backup, (dir_ / "missing.fwc").string()});
     EXPECT_EQ(run.exitCode, kExitTrouble);

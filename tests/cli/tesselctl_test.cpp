@@ -222,7 +222,7 @@ TEST_F(Tesselctl, ExportEditImportRestoreAndDiffFromTheCommandLine) {
 
     run = Run("--simulate diff keyboard a.fwc");
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, "Profile 0, A: sends W in keyboard; sends Q in a.fwc\n");
+    EXPECT_EQ(run.out, "Profile 1, A: sends W in keyboard; sends Q in a.fwc\n");
 
     // The copy restore made first puts the keyboard back.
     run = Run("--simulate restore " + (dir_ / "state" / "tessel" / "before-restore.fwc").string());
