@@ -28,10 +28,9 @@ HyprlandWatcher::HyprlandWatcher(std::string socketPath, std::string ownAppId)
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &HyprlandWatcher::ConnectNow);
     connect(&socket_, &QLocalSocket::connected, this, &HyprlandWatcher::OnConnected);
-    connect(&socket_, &QLocalSocket::disconnected, this, &HyprlandWatcher::OnClosed);
-    connect(&socket_, &QLocalSocket::errorOccurred, this, [this] {
-        // A failed attempt ends in an error without "disconnected"; a closed connection gives both.
-        if (socket_.state() == QLocalSocket::UnconnectedState && !connected_) OnClosed();
+    // Both a closed connection and a failed attempt end in the unconnected state.
+    connect(&socket_, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state == QLocalSocket::UnconnectedState) OnClosed();
     });
     connect(&socket_, &QLocalSocket::readyRead, this, &HyprlandWatcher::OnReadable);
     ConnectNow();

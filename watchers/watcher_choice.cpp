@@ -43,15 +43,15 @@ bool DesktopListNames(const std::string& list, const std::string& desktop) {
 }
 
 WatcherChoice ChooseWatcher(const SessionFacts& facts) {
-    if (facts.hyprlandSignature) return {WatcherKind::Hyprland, false};
+    if (facts.hyprlandSignature) return {WatcherKind::Hyprland, true};
     if (facts.waylandSession) {
-        if (facts.foreignToplevel) return {WatcherKind::Wlroots, false};
-        if (facts.kwinOnBus && DesktopListNames(facts.currentDesktop, "KDE")) return {WatcherKind::KWin, false};
+        if (facts.foreignToplevel) return {WatcherKind::Wlroots, true};
+        if (facts.kwinOnBus && DesktopListNames(facts.currentDesktop, "KDE")) return {WatcherKind::KWin, true};
         if (facts.gnomeShellOnBus && DesktopListNames(facts.currentDesktop, "GNOME")) {
-            return {WatcherKind::Gnome, false};
+            return {WatcherKind::Gnome, true};
         }
         if (facts.x11Display) return {WatcherKind::X11, true};
-        return {WatcherKind::None, false};
+        return {WatcherKind::None, true};
     }
     if (facts.x11Display) return {WatcherKind::X11, false};
     return {WatcherKind::None, false};

@@ -28,8 +28,9 @@ struct SessionFacts {
 
 struct WatcherChoice {
     WatcherKind kind = WatcherKind::None;
-    // The X11 watcher on a Wayland session: it sees only the programs that run through XWayland.
-    bool xwaylandOnly = false;
+    // The choice was made for a Wayland session: the X11 watcher then sees only the programs that run through
+    // XWayland, and no watcher at all means a Wayland session without XWayland or a watcher for its desktop.
+    bool onWayland = false;
 
     bool operator==(const WatcherChoice&) const = default;
 };
