@@ -13,6 +13,9 @@ namespace tessel::names {
 inline constexpr std::string_view kOwnKey = "Software\\Morvane";
 // 32-bit number in the own key: the interface language id; 0 or missing = not chosen yet.
 inline constexpr std::string_view kLanguageIdValue = "dwLanguageId";
+// 32-bit numbers in the own key: 1 when the OpenRGB SDK server is to listen (anything else: off), and its port.
+inline constexpr std::string_view kOpenRgbServerValue = "OpenRgbServer";
+inline constexpr std::string_view kOpenRgbPortValue = "OpenRgbPort";
 
 // The application profile section lives under Software\<registry key name>\<application title>\PROFILES.
 inline constexpr std::string_view kRegistryKeyName = "Tessel_Orvalen";

@@ -132,6 +132,24 @@ LightingWrite LightingModel::SendKeyColours(DeviceLink& link) {
     return {true, result};
 }
 
+LightingWrite LightingModel::SetKeyColours(DeviceLink& link, const UserColourFiles& files,
+                                          const std::vector<LedColour>& colours) {
+    userModes_.mode = ReadPresentMode(files, uiProfile_);
+    if (!ValidMode(userModes_.mode)) return {false, kResultBadValue};
+    userModes_.tools = ReadModeTools(files, uiProfile_, userModes_.mode);
+    LoadKeyColoursOfMode(files);
+    const auto row = static_cast<std::size_t>(uiProfile_);
+    std::vector<LedColour> entries;
+    for (const LedColour& c : colours) {
+        if (c.led < 0 || c.led >= kLedCount) continue;
+        PutColour(keyColours_[row], c.led, c.colour);
+        baseColoured_[row].reset(static_cast<std::size_t>(c.led));
+        entries.push_back({c.led, c.colour, 0});
+    }
+    WriteKeyColours(files, uiProfile_, userModes_.mode, entries);
+    return SendKeyColours(link);
+}
+
 bool LightingModel::PerKeyEffectSelected() const { return SelectedEffect() == kPerKeyEffect; }
 
 std::optional<Colour> LightingModel::PaintKey(DeviceLink& link, const UserColourFiles& files, int controlId) {

@@ -132,6 +132,10 @@ public:
     // Sends UiProfile's key colours to bank UserMode: nine writes of 54 bytes (LEDs 0..161; 160 and 161, which
     // no key has, are sent as 0).
     LightingWrite SendKeyColours(DeviceLink& link);
+    // Puts colours into UiProfile's present user mode as painted (not base-coloured) keys: the mode's colours are
+    // loaded from its light-mode file, the given LEDs (0..159; others are skipped) take their colours, the file
+    // keeps them and the whole table is sent once.
+    LightingWrite SetKeyColours(DeviceLink& link, const UserColourFiles& files, const std::vector<LedColour>& colours);
     // Paints the key of a control (key button, G key or Fn) with the tool's colour when the per-key effect is
     // selected and the tool is 0 or 1: sends the LED's colour, keeps it in the table and the light-mode file.
     // Returns the colour painted; nothing when the key was left alone.

@@ -10,12 +10,14 @@
 #include "base/safe_file_write.h"
 #include "config/active_profile.h"
 #include "config/configuration_source.h"
+#include "config/key_button_map.h"
 #include "lighting/lighting_words.h"
 #include "config/text_format.h"
 #include "lighting/keyboard_status.h"
 #include "profiles/apply_changes.h"
 #include "profiles/config_json_file.h"
 #include "profiles/keyboard_backup.h"
+#include "profiles/light_mode_file.h"
 #include "profiles/profile_cache.h"
 #include "profiles/restore_safety.h"
 #include "service/collecting_prompt.h"
@@ -35,6 +37,7 @@ constexpr const char* kBackupFailedText = "MAIN_BACKUP_FAILED";
 constexpr const char* kRestoreFailedText = "MAIN_PROMPT_INPORT";
 constexpr const char* kSafetyCopyFailedText = "SERVICE_SAFETY_COPY_FAILED";
 constexpr const char* kReadFailedText = "SERVICE_READ_FAILED";
+constexpr const char* kOpenRgbFailedText = "OPENRGB_SERVER_FAILED";
 constexpr int kJsonIndent = 2;
 constexpr const char* kRestorePartText = "SERVICE_RESTORE_NOT_SENT";
 constexpr const char* kConfigurationExtension = ".fwc";
@@ -260,6 +263,50 @@ ServiceResult KeyboardModel::StartRestore(const std::string& path, std::function
             Qt::QueuedConnection);
     });
     return ServiceResult::Done();
+}
+
+ServiceResult KeyboardModel::SetKeyColours(const std::vector<LedColour>& colours) {
+    if (ServiceResult guard = Guard(false); !guard.Ok()) return guard;
+    const int profile = state_.activeProfile;
+    if (profile < 0 || profile >= kProfileCount) return Failure(ServiceError::Refused, kLightingFailedText);
+    LightingModel lighting;
+    lighting.SetUiProfile(profile);
+    if (!lighting.SetKeyColours(*services_.link, services_.userFiles, colours).Ok())
+        return Failure(ServiceError::Refused, kLightingFailedText);
+    return ServiceResult::Done();
+}
+
+ServiceResult KeyboardModel::ReadActiveLighting(LightingModel& lighting, KeyColourRow& keyColours) {
+    if (ServiceResult guard = Guard(false); !guard.Ok()) return guard;
+    const int profile = state_.activeProfile;
+    if (profile < 0 || profile >= kProfileCount) return Failure(ServiceError::Refused, kReadFailedText);
+    lighting.SetUiProfile(profile);
+    if (lighting.ReadLightingState(*services_.link, services_.userFiles) != 0)
+        return Failure(ServiceError::Refused, kReadFailedText);
+    lighting.RefreshSelection();
+    keyColours.fill(0);
+    std::vector<int> leds(kLedCount);
+    for (int led = 0; led < kLedCount; ++led) leds[static_cast<std::size_t>(led)] = led;
+    const int mode = ReadPresentMode(services_.userFiles, profile);
+    const std::vector<KeyColour> stored = ReadKeyColours(services_.userFiles, profile, mode, leds);
+    for (std::size_t i = 0; i < stored.size() && i < leds.size(); ++i) {
+        keyColours[i * 3] = static_cast<uint8_t>(stored[i].colour & 0xFF);
+        keyColours[i * 3 + 1] = static_cast<uint8_t>((stored[i].colour >> 8) & 0xFF);
+        keyColours[i * 3 + 2] = static_cast<uint8_t>((stored[i].colour >> 16) & 0xFF);
+    }
+    return ServiceResult::Done();
+}
+
+ServiceResult KeyboardModel::SetOpenRgbServer(bool on) {
+    if (!openRgbSwitch_) return Failure(ServiceError::Refused, kOpenRgbFailedText);
+    return openRgbSwitch_(on);
+}
+
+void KeyboardModel::NoteOpenRgbServer(bool listening, uint32_t port) {
+    KeyboardState next = state_;
+    next.openRgbServer = listening;
+    next.openRgbPort = port;
+    Publish(next);
 }
 
 // The image file to restore, at source: file itself, or the image file a JSON file describes (a JSON file the

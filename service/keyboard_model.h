@@ -82,6 +82,18 @@ public:
     // safety copy; done is called on the window thread with the outcome. A refusal is returned at once (done is
     // not called then).
     ServiceResult StartRestore(const std::string& path, std::function<void(ServiceResult)> done);
+    // Per-key colours (keyboard LED numbers) into the active profile's present user mode, stored and sent.
+    ServiceResult SetKeyColours(const std::vector<LedColour>& colours);
+    // The active profile's lighting, read from the keyboard (effect list, records, the selected effect), in
+    // lighting; with the present user mode's key colours from its light-mode file.
+    ServiceResult ReadActiveLighting(LightingModel& lighting, KeyColourRow& keyColours);
+
+    // ---- The OpenRGB SDK server ----
+    // What switches the server on or off (set by the server); the answer says whether it could.
+    void SetOpenRgbSwitch(std::function<ServiceResult(bool on)> change) { openRgbSwitch_ = std::move(change); }
+    ServiceResult SetOpenRgbServer(bool on);
+    // The server tells whether it listens, and on which port.
+    void NoteOpenRgbServer(bool listening, uint32_t port);
 
 signals:
     // The names of the properties whose values changed.
@@ -107,6 +119,7 @@ private:
 
     KeyboardModelServices services_;
     std::function<std::string()> refusal_;
+    std::function<ServiceResult(bool)> openRgbSwitch_;
     KeyboardState state_;
     bool windowBusy_ = false;
     bool restoreRunning_ = false;

@@ -17,6 +17,8 @@ std::vector<std::string> ChangedProperties(const KeyboardState& before, const Ke
     note(before.busy != after.busy, "Busy");
     note(before.configurationSource != after.configurationSource, "ConfigurationSource");
     note(before.gKeyBank != after.gKeyBank, "GKeyBank");
+    note(before.openRgbServer != after.openRgbServer, "OpenRgbServer");
+    note(before.openRgbPort != after.openRgbPort, "OpenRgbPort");
     return names;
 }
 

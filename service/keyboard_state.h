@@ -19,6 +19,8 @@ struct KeyboardState {
     bool busy = false;
     std::string configurationSource;  // ConfigurationSourceName of the working configuration
     std::string gKeyBank = "A";       // "A" or "B"
+    bool openRgbServer = false;       // the OpenRGB SDK server listens
+    uint32_t openRgbPort = 0;         // the port it listens on, or would
 };
 
 // The property names of the fields in which after differs from before, in a fixed order.

@@ -1,0 +1,209 @@
+#include "service/openrgb_server.h"
+
+#include <QHostAddress>
+#include <array>
+
+#include "config/text_format.h"
+#include "openrgb/sdk_server_settings.h"
+#include "service/openrgb_modes.h"
+
+namespace tessel {
+
+namespace {
+
+constexpr qint64 kReadChunk = 4096;  // bytes taken from a socket at a time
+constexpr const char* kListenFailedText = "OPENRGB_SERVER_FAILED";
+
+// The properties whose change means the device may look different now.
+bool DescribesDevice(const QString& name) {
+    return name == QLatin1String("Present") || name == QLatin1String("ActiveProfile") ||
+           name == QLatin1String("Effect") || name == QLatin1String("Brightness") ||
+           name == QLatin1String("Speed") || name == QLatin1String("Colour") || name == QLatin1String("Busy");
+}
+
+}  // namespace
+
+OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std::filesystem::path layoutFile,
+                             QObject* parent)
+    : QObject(parent),
+      model_(model),
+      settings_(settings),
+      leds_(KeyboardLeds(layoutFile)),
+      present_(model.State().present),
+      sender_([this](const std::vector<LedColour>& colours) { model_.SetKeyColours(colours); }) {
+    connect(&server_, &QTcpServer::newConnection, this, &OpenRgbServer::OnNewConnection);
+    connect(&model_, &KeyboardModel::PropertiesChanged, this, &OpenRgbServer::OnModelChanged);
+    connect(&model_, &KeyboardModel::LightingChanged, this, [this] { deviceStale_ = true; });
+    model_.SetOpenRgbSwitch([this](bool on) { return Switch(on); });
+    Announce();
+}
+
+OpenRgbServer::~OpenRgbServer() {
+    model_.SetOpenRgbSwitch({});
+    Close();
+}
+
+void OpenRgbServer::StartFromSettings() {
+    if (settings_ == nullptr) return;
+    const openrgb::ServerSettings stored = openrgb::ReadServerSettings(*settings_);
+    if (!stored.enabled) return;
+    std::string error;
+    Listen(stored.port, &error);
+}
+
+ServiceResult OpenRgbServer::Switch(bool on) {
+    if (settings_ != nullptr) openrgb::WriteServerEnabled(*settings_, on);
+    if (!on) {
+        Close();
+        return ServiceResult::Done();
+    }
+    if (Listening()) return ServiceResult::Done();
+    const uint16_t port = settings_ != nullptr ? openrgb::ReadServerSettings(*settings_).port : openrgb::kDefaultPort;
+    std::string error;
+    if (Listen(port, &error)) return ServiceResult::Done();
+    const TextSource* texts = model_.Services().texts;
+    const std::string text = texts != nullptr ? texts->Text(kListenFailedText) : std::string(kListenFailedText);
+    return ServiceResult::Failed(ServiceError::Refused, FormatWithString(text, std::to_string(port)) + ": " + error);
+}
+
+bool OpenRgbServer::Listen(uint16_t port, std::string* error) {
+    if (Listening()) Close();
+    if (port == openrgb::kOpenRgbOwnPort) {
+        if (error != nullptr) *error = "port 6742 is OpenRGB's own";
+        return false;
+    }
+    // The loopback address only: the protocol has no authentication.
+    const bool ok = server_.listen(QHostAddress(QHostAddress::LocalHost), port);
+    if (!ok && error != nullptr) *error = server_.errorString().toStdString();
+    Announce();
+    return ok;
+}
+
+void OpenRgbServer::Close() {
+    server_.close();
+    while (!clients_.empty()) Drop(clients_.begin()->first);
+    sender_.Clear();
+    Announce();
+}
+
+void OpenRgbServer::Announce() {
+    uint16_t port = Port();
+    if (port == 0) port = settings_ != nullptr ? openrgb::ReadServerSettings(*settings_).port : openrgb::kDefaultPort;
+    model_.NoteOpenRgbServer(Listening(), port);
+}
+
+void OpenRgbServer::OnNewConnection() {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        if (clients_.size() >= kOpenRgbMaxClients) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        clients_[socket] = std::make_unique<Client>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
+    }
+}
+
+void OpenRgbServer::Drop(QTcpSocket* socket) {
+    const auto found = clients_.find(socket);
+    if (found == clients_.end()) return;
+    clients_.erase(found);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void OpenRgbServer::OnReadable(QTcpSocket* socket) {
+    std::array<char, kReadChunk> buffer{};
+    while (clients_.count(socket) != 0 && socket->bytesAvailable() > 0) {
+        const qint64 read = socket->read(buffer.data(), static_cast<qint64>(buffer.size()));
+        if (read <= 0) break;
+        std::vector<uint8_t> replies;
+        std::vector<openrgb::Command> commands;
+        const openrgb::SdkDevice* device = CurrentDevice();
+        const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()),
+                                                    static_cast<std::size_t>(read));
+        const auto outcome = clients_.at(socket)->connection.Receive(bytes, device, replies, commands);
+        if (!replies.empty()) socket->write(reinterpret_cast<const char*>(replies.data()), static_cast<qint64>(replies.size()));
+        Run(commands);
+        if (clients_.count(socket) == 0) return;
+        if (outcome == openrgb::Connection::Outcome::Close || socket->bytesToWrite() > kOpenRgbMaxUnreadBytes) {
+            Drop(socket);
+            return;
+        }
+    }
+}
+
+void OpenRgbServer::Broadcast(const std::vector<uint8_t>& packet) {
+    std::vector<QTcpSocket*> slow;
+    for (const auto& [socket, client] : clients_) {
+        socket->write(reinterpret_cast<const char*>(packet.data()), static_cast<qint64>(packet.size()));
+        if (socket->bytesToWrite() > kOpenRgbMaxUnreadBytes) slow.push_back(socket);
+    }
+    for (QTcpSocket* socket : slow) Drop(socket);
+}
+
+void OpenRgbServer::OnModelChanged(const QStringList& names) {
+    bool describes = false;
+    for (const QString& name : names) describes = describes || DescribesDevice(name);
+    if (describes) deviceStale_ = true;
+    const bool present = model_.State().present;
+    if (present == present_) return;
+    present_ = present;
+    device_.reset();
+    sender_.Clear();
+    // A client drops its devices and asks again: the count is now 1, or 0.
+    Broadcast(openrgb::DeviceListUpdatedPacket());
+}
+
+const openrgb::SdkDevice* OpenRgbServer::CurrentDevice() {
+    if (!model_.State().present) return nullptr;
+    if (deviceStale_ || !device_) {
+        LightingModel lighting;
+        KeyColourRow colours{};
+        // While the keyboard cannot be read (an Apply holds it), the last description stands.
+        if (model_.ReadActiveLighting(lighting, colours).Ok()) {
+            openrgb::SdkDevice device =
+                DescribeKeyboard(leds_, ModesOf(lighting, model_.Services().effectName), colours);
+            if (openrgb::IsConsistent(device)) {
+                device_ = std::move(device);
+                deviceStale_ = false;
+            }
+        }
+    }
+    return device_ ? &*device_ : nullptr;
+}
+
+void OpenRgbServer::Run(const std::vector<openrgb::Command>& commands) {
+    for (const openrgb::Command& command : commands) {
+        if (!device_) return;
+        switch (command.kind) {
+            case openrgb::Command::Kind::SetColours: SetColours(command); break;
+            case openrgb::Command::Kind::SetCustomMode:
+                if (const auto index = CustomModeIndex(device_->modes)) SetMode(device_->modes[*index]);
+                break;
+            case openrgb::Command::Kind::UpdateMode:
+            case openrgb::Command::Kind::SaveMode: SetMode(command.mode); break;
+        }
+    }
+}
+
+void OpenRgbServer::SetColours(const openrgb::Command& command) {
+    std::vector<LedColour> colours;
+    for (const auto& [index, colour] : command.colours) {
+        if (index >= device_->leds.size()) continue;
+        device_->colours[index] = colour;
+        colours.push_back({static_cast<int>(device_->leds[index].value), colour, 0});
+    }
+    sender_.Put(colours);
+}
+
+void OpenRgbServer::SetMode(const openrgb::SdkMode& mode) {
+    LightingOptions options;
+    options.request = RequestOfMode(mode);
+    model_.SetLighting(options);
+    deviceStale_ = true;
+}
+
+}  // namespace tessel
