@@ -77,6 +77,27 @@ bool MessageFrom(const Json& json, RulesMessage& message) {
 
 }  // namespace
 
+RuleText RuleEditText(const RuleEditResult& result, int number) {
+    switch (result.error) {
+        case RuleEditError::BadRule:
+            switch (result.fault) {
+                case RuleFault::NoApp: return {"RULES_NO_APP", std::nullopt};
+                case RuleFault::FieldTooLong:
+                    return {"RULES_FIELD_TOO_LONG", static_cast<int64_t>(kMaxRuleFieldLength)};
+                case RuleFault::ControlCharacter: return {"RULES_CONTROL_CHARACTER", std::nullopt};
+                case RuleFault::BadProfile:
+                case RuleFault::None: break;
+            }
+            return {"RULES_BAD_PROFILE", std::nullopt};
+        case RuleEditError::TooManyRules: return {"RULES_LIST_FULL", static_cast<int64_t>(kMaxRuleCount)};
+        case RuleEditError::NoSuchRule: return {"RULES_NO_SUCH_RULE", number};
+        case RuleEditError::BadFallback: return {"RULES_BAD_FALLBACK", std::nullopt};
+        case RuleEditError::NotSaved:
+        case RuleEditError::None: break;
+    }
+    return {"RULES_NOT_SAVED", std::nullopt};
+}
+
 std::optional<std::optional<int>> ParseFallback(std::string_view text) {
     if (text.size() == kStay.size() &&
         std::equal(text.begin(), text.end(), kStay.begin(), [](char a, char b) { return LowerAscii(a) == b; })) {

@@ -27,6 +27,9 @@ struct RuleEditResult {
     bool Ok() const { return error == RuleEditError::None; }
 };
 
+// The text that says why an edit failed; number is the rule number RemoveStoredRule was given.
+RuleText RuleEditText(const RuleEditResult& result, int number = 0);
+
 // Appends rule (profile 0..2) to the stored list.
 RuleEditResult AddStoredRule(SettingsStore& store, const ProfileRule& rule);
 // Removes rule number (1-based) from the stored list.

@@ -84,6 +84,18 @@ std::string_view RulesMessageTextKey(RulesMessage::Problem problem) {
     return "RULES_DAMAGED_RULE";
 }
 
+RuleText RulesMessageText(const RulesMessage& message) {
+    const std::string_view key = RulesMessageTextKey(message.problem);
+    switch (message.problem) {
+        case RulesMessage::Problem::DamagedRule:
+        case RulesMessage::Problem::MissingRule: return {key, message.entry + 1};
+        case RulesMessage::Problem::TooManyRules: return {key, static_cast<int64_t>(kMaxRuleCount)};
+        case RulesMessage::Problem::DamagedCount:
+        case RulesMessage::Problem::DamagedFallback: break;
+    }
+    return {key, std::nullopt};
+}
+
 std::string FormatRule(const ProfileRule& rule) {
     Json json = Json::object();
     json["app"] = rule.app;

@@ -4,7 +4,10 @@
 // see the same rules in the same file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/settings_store.h"
@@ -28,8 +31,17 @@ struct RulesMessage {
     bool operator==(const RulesMessage&) const = default;
 };
 
-// Key of the language text that says a message's problem (one %d where the entry's number, 1-based, goes).
+// A text to show the user: the language key, and the number its one %d conversion takes (none when the text
+// has none). Callers fill it in with FormatWithInteger.
+struct RuleText {
+    std::string_view key;
+    std::optional<int64_t> number;
+};
+
+// Key of the language text that says a message's problem.
 std::string_view RulesMessageTextKey(RulesMessage::Problem problem);
+// The whole text of a message: its key and number (the entry's number 1-based, or the most rules kept).
+RuleText RulesMessageText(const RulesMessage& message);
 
 struct LoadedRules {
     ProfileRules rules;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/settings_store.h"
+#include "base/text_source.h"
 #include "rules/rule_edits.h"
 
 namespace tessel {
@@ -27,8 +28,9 @@ class RulesBus : public QDBusAbstractAdaptor {
 
 public:
     // Made as a child of served, the object KeyboardBus::Offer registers at kBusPath (the keyboard model);
-    // whether made before or after Offer, its members are served with that object. store must outlive it.
-    RulesBus(QObject& served, SettingsStore& store, QDBusConnection connection);
+    // whether made before or after Offer, its members are served with that object. store and texts (the user's
+    // language, for the messages of refusals) must outlive it.
+    RulesBus(QObject& served, SettingsStore& store, const TextSource& texts, QDBusConnection connection);
 
     // Called after each change of the stored rules made through the bus.
     void SetRulesChanged(std::function<void()> callback) { rulesChanged_ = std::move(callback); }
@@ -40,9 +42,9 @@ public:
     QString WatcherNote() const { return watcherNote_; }
 
 public slots:
-    // The rules as JSON (RulesJson).
+    // The rules as JSON (RulesJson), with the entries of the settings file that were skipped.
     QString ListRules();
-    // Appends a rule: "app" (s, required), "exe" (s), "title" (s), "profile" (i, 1..3).
+    // Appends a rule: "app" (s, required), "exe" (s), "title" (s), "profile" (i, 1..3); other keys are refused.
     void AddRule(const QVariantMap& rule, const QDBusMessage& message);
     // Removes rule number (1-based, as listed).
     void RemoveRule(int number, const QDBusMessage& message);
@@ -50,9 +52,10 @@ public slots:
     void SetFallback(const QString& fallback, const QDBusMessage& message);
 
 private:
-    void Answer(const QDBusMessage& message, const RuleEditResult& result);
+    void Answer(const QDBusMessage& message, const RuleEditResult& result, int number = 0);
 
     SettingsStore& store_;
+    const TextSource& texts_;
     QDBusConnection connection_;
     std::function<void()> rulesChanged_;
     QString activeWatcher_;
