@@ -79,6 +79,7 @@ void GnomeExtensionWatcher::OnStateChanged(const QString& uuid, const QVariantMa
         if (now == states_[edition]) return;
         states_[edition] = now;
         emit StatusChanged();
+        if (statusListener_) statusListener_();
     }
 }
 

@@ -35,6 +35,7 @@ public:
     GnomeExtensionWatcher(QDBusConnection bus, std::string ownAppId);
 
     WatcherStatus Status() const override { return GnomeStatusOf(states_[0], states_[1]); }
+    void SetStatusListener(std::function<void()> listener) override { statusListener_ = std::move(listener); }
 
     // The status changed (the user enabled or disabled the extension).
     Q_SIGNAL void StatusChanged();
@@ -44,6 +45,7 @@ private:
     Q_SLOT void OnStateChanged(const QString& uuid, const QVariantMap& state);
 
     QDBusConnection bus_;
+    std::function<void()> statusListener_;
     std::array<ExtensionState, 2> states_{ExtensionState::Missing, ExtensionState::Missing};
 };
 

@@ -61,12 +61,14 @@ void HyprlandWatcher::OnConnected() {
     connected_ = true;
     retry_ = kFirstRetry;
     reader_.Reset();
+    if (statusListener_) statusListener_();
 }
 
 void HyprlandWatcher::OnClosed() {
     const bool wasConnected = connected_;
     connected_ = false;
     reader_.Reset();
+    if (wasConnected && statusListener_) statusListener_();
     if (retryTimer_.isActive()) return;
     // A connection that was up is tried again after the first pause; each failed attempt doubles it.
     if (!wasConnected) {

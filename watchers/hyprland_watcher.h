@@ -34,6 +34,7 @@ public:
 
     void SetListener(Listener listener) override;
     WatcherStatus Status() const override;
+    void SetStatusListener(std::function<void()> listener) override { statusListener_ = std::move(listener); }
     // The windows reported since the start, most recent first (the event socket does not list the others).
     std::vector<WindowIdentity> OpenWindows() override;
 
@@ -54,6 +55,7 @@ private:
     std::chrono::milliseconds retry_ = kFirstRetry;
     HyprlandLineReader reader_;
     Listener listener_;
+    std::function<void()> statusListener_;
     bool connected_ = false;
     std::vector<WindowIdentity> seen_;
 };

@@ -10,14 +10,14 @@ namespace tessel {
 
 StartedWatcher StartWatcher(const WatcherChoice& choice, const WatcherSetup& setup) {
     StartedWatcher started;
-    started.failed.name = WatcherKindName(choice.kind);
-    started.failed.problem = WatcherProblem::CannotConnect;
+    started.unavailable.name = WatcherKindName(choice.kind);
+    started.unavailable.problem = WatcherProblem::CannotConnect;
     switch (choice.kind) {
         case WatcherKind::Hyprland:
             started.watcher = std::make_unique<HyprlandWatcher>(HyprlandWatcher::EventSocketPath(), setup.ownAppId);
             break;
         case WatcherKind::Wlroots:
-            started.watcher = WlrToplevelWatcher::Connect({}, setup.ownAppId, &started.failed.problem);
+            started.watcher = WlrToplevelWatcher::Connect({}, setup.ownAppId, &started.unavailable.problem);
             break;
         case WatcherKind::KWin: {
             auto watcher = std::make_unique<KWinScriptWatcher>(setup.bus, setup.kwinScript, setup.ownAppId);
@@ -32,11 +32,11 @@ StartedWatcher StartWatcher(const WatcherChoice& choice, const WatcherSetup& set
             break;
         }
         case WatcherKind::X11:
-            started.watcher = X11Watcher::Connect({}, choice.onWayland, &started.failed.problem);
+            started.watcher = X11Watcher::Connect({}, choice.onWayland, &started.unavailable.problem);
             break;
         case WatcherKind::None:
-            started.failed.name.clear();
-            started.failed.problem = choice.onWayland ? WatcherProblem::WaylandOnly : WatcherProblem::NoDisplay;
+            started.unavailable.name.clear();
+            started.unavailable.problem = choice.onWayland ? WatcherProblem::WaylandOnly : WatcherProblem::NoDisplay;
             break;
     }
     return started;

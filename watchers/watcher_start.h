@@ -24,9 +24,9 @@ struct StartedWatcher {
     // reports of its bus interface to it); null otherwise.
     ReportedWindowWatcher* reported = nullptr;
     // The status when none started (the running watcher's own Status() otherwise).
-    WatcherStatus failed;
+    WatcherStatus unavailable;
 
-    WatcherStatus Status() const { return watcher ? watcher->Status() : failed; }
+    WatcherStatus Status() const { return watcher ? watcher->Status() : unavailable; }
 };
 
 StartedWatcher StartWatcher(const WatcherChoice& choice, const WatcherSetup& setup);

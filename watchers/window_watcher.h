@@ -50,6 +50,9 @@ public:
     virtual ~WindowWatcher() = default;
     virtual void SetListener(Listener listener) = 0;
     virtual WatcherStatus Status() const = 0;
+    // Called on the window thread whenever Status() changes while the watcher runs (an extension enabled, a
+    // compositor back after a restart); a watcher whose status cannot change keeps this default.
+    virtual void SetStatusListener(std::function<void()> listener) { (void)listener; }
     // The program windows open now, in the order the desktop lists them, without the program's own.
     virtual std::vector<WindowIdentity> OpenWindows() = 0;
 };
