@@ -113,6 +113,11 @@ QString KeyboardBus::Info(const QDBusMessage& message) {
     return QString::fromStdString(json);
 }
 
+void KeyboardBus::SetOpenRgbServer(bool on, const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    Answer(message, model_.SetOpenRgbServer(on));
+}
+
 void KeyboardBus::AnnounceChanges(const QStringList& names) {
     QVariantMap changed;
     for (const QString& name : names) changed.insert(name, property(name.toLatin1().constData()));

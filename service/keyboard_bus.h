@@ -31,6 +31,8 @@ class KeyboardBus : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool Busy READ Busy)
     Q_PROPERTY(QString ConfigurationSource READ ConfigurationSource)
     Q_PROPERTY(QString GKeyBank READ GKeyBank)
+    Q_PROPERTY(bool OpenRgbServer READ OpenRgbServer)
+    Q_PROPERTY(uint OpenRgbPort READ OpenRgbPort)
 
 public:
     // Made as a child of model, on the given connection.
@@ -52,6 +54,8 @@ public:
     bool Busy() const { return model_.State().busy; }
     QString ConfigurationSource() const { return QString::fromStdString(model_.State().configurationSource); }
     QString GKeyBank() const { return QString::fromStdString(model_.State().gKeyBank); }
+    bool OpenRgbServer() const { return model_.State().openRgbServer; }
+    uint OpenRgbPort() const { return model_.State().openRgbPort; }
 
 public slots:
     void SelectProfile(int profile, const QDBusMessage& message);
@@ -60,6 +64,7 @@ public slots:
     void Restore(const QString& path, const QDBusMessage& message);
     QString Lighting(int profile, const QDBusMessage& message);
     QString Info(const QDBusMessage& message);
+    void SetOpenRgbServer(bool on, const QDBusMessage& message);
 
 private:
     void Answer(const QDBusMessage& message, const ServiceResult& result);

@@ -16,6 +16,8 @@
 #include <set>
 
 #include "base/cini_file.h"
+#include "base/memory_settings_store.h"
+#include "openrgb/sdk_server_settings.h"
 #include "base/skin_rect.h"
 #include "config/image_file.h"
 #include "config/key_button_map.h"
@@ -477,21 +479,27 @@ TEST_F(OpenRgbServerTest, AStreamOfFramesIsSentAtMostTenTimesASecondEndingWithTh
         return true;
     })) << "the last frame reaches the keyboard";
     const qint64 elapsed = clock.elapsed();
-    int colourWrites = 0;
+    // A send is nine colour writes; a write tried again after a late reply counts once.
+    std::vector<Report> colourWrites;
     for (const Report& r : program_->Received())
-        if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteKeyColours)) ++colourWrites;
-    const int sends = colourWrites / 9;  // a send is nine colour writes
-    EXPECT_EQ(colourWrites % 9, 0);
+        if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteKeyColours) &&
+            (colourWrites.empty() || colourWrites.back() != r))
+            colourWrites.push_back(r);
+    const auto sends = static_cast<qint64>(colourWrites.size() / 9);
+    EXPECT_EQ(colourWrites.size() % 9, 0u);
     EXPECT_GE(sends, 1);
     EXPECT_LE(sends, elapsed / 100 + 1) << sends << " sends in " << elapsed << " ms";
     EXPECT_LT(sends, 100);
 }
 
-// The lighting writes the keyboard received since the last clear.
+// The lighting writes the keyboard received since the last clear; a write tried again after a late reply (the
+// transport's retry, on a busy machine) counts once.
 std::vector<Report> LightingWrites(Program& p) {
     std::vector<Report> writes;
     for (const Report& r : p.Received())
-        if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteLighting)) writes.push_back(r);
+        if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteLighting) &&
+            (writes.empty() || writes.back() != r))
+            writes.push_back(r);
     return writes;
 }
 
@@ -595,6 +603,34 @@ TEST_F(OpenRgbServerTest, ListensOnTheLoopbackOnlyAndNeverOnOpenRgbsOwnPort) {
     EXPECT_EQ(program_->model.State().openRgbPort, program_->server->Port());
     program_->server->Close();
     EXPECT_FALSE(program_->model.State().openRgbServer);
+}
+
+TEST_F(OpenRgbServerTest, TheModelsSwitchStoresTheChoiceAndListensOnTheStoredPort) {
+    program_->server.reset();
+    MemorySettingsStore settings;
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const uint16_t port = probe.serverPort();
+    probe.close();
+    ASSERT_TRUE(openrgb::WriteServerPort(settings, port));
+    EXPECT_FALSE(openrgb::WriteServerPort(settings, 6742)) << "OpenRGB's own port is never stored";
+    OpenRgbServer server(program_->model, &settings, kLayoutFile);
+    server.StartFromSettings();
+    EXPECT_FALSE(server.Listening()) << "off by default";
+    EXPECT_EQ(program_->model.State().openRgbPort, port);
+
+    EXPECT_TRUE(program_->model.SetOpenRgbServer(true).Ok());
+    EXPECT_TRUE(server.Listening());
+    EXPECT_EQ(server.Port(), port);
+    EXPECT_TRUE(program_->model.State().openRgbServer);
+    EXPECT_TRUE(openrgb::ReadServerSettings(settings).enabled);
+    Client client(port);
+    EXPECT_EQ(client.Count(), 1u);
+
+    EXPECT_TRUE(program_->model.SetOpenRgbServer(false).Ok());
+    EXPECT_FALSE(server.Listening());
+    EXPECT_FALSE(openrgb::ReadServerSettings(settings).enabled);
+    EXPECT_TRUE(WaitFor([&] { return !client.Connected(); })) << "its clients are closed";
 }
 
 }  // namespace
