@@ -20,6 +20,7 @@
 #include "ui/framework/program_icons.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/framework/web_links.h"
+#include "ui/main/profile_following.h"
 
 namespace tessel {
 
@@ -107,6 +108,7 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
 
     trayIcon_.SetMenuItems({{command_id::kTrayOpen, QStringLiteral("打开(&O)")},
                             {command_id::kTrayAbout, QStringLiteral("关于(&A)")},
+                            {command_id::kTrayPauseSwitching, QString(), true},
                             {command_id::kTrayExit, QStringLiteral("退出(&x)")}});
     trayIcon_.SetSingleClickCommand(command_id::kDynamicMenu);
     trayIcon_.SetCommandHandler([this](int command) { OnCommand(command); });
@@ -114,6 +116,8 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
         icon.SetMenuItemText(command_id::kTrayOpen, QString::fromStdString(Text("MENU_11")));
         icon.SetMenuItemText(command_id::kTrayAbout, QString::fromStdString(Text("MENU_22")));
         icon.SetMenuItemText(command_id::kTrayExit, QString::fromStdString(Text("MENU_33")));
+        icon.SetMenuItemText(command_id::kTrayPauseSwitching, QString::fromStdString(Text("MENU_PAUSE_SWITCHING")));
+        icon.SetMenuItemChecked(command_id::kTrayPauseSwitching, following_ != nullptr && following_->Paused());
     });
 }
 
@@ -193,6 +197,7 @@ void CTesselDlg::OnLanguage(int languageIndex) {
     profileBar_->Button(ProfileBar::kMacroButton)->setText(LangText("PROFILE_MACRO", languageIndex));
     profileBar_->Button(ProfileBar::kDefaultButton)->setText(LangText("PROFILE_DEFAULT", languageIndex));
     lighting_->Relabel();
+    RebuildProfileMenu();  // the profile names of the menu and the name button, in the new language
     for (CPngButton* b :
          {okButton_.get(), cancelButton_.get(), applyButton_.get(), profileBar_->Button(ProfileBar::kProfileButtons[0]),
           profileBar_->Button(ProfileBar::kProfileButtons[1]), profileBar_->Button(ProfileBar::kProfileButtons[2]),
@@ -255,6 +260,9 @@ void CTesselDlg::OnCommand(int command) {
         case ProfileBar::kDefaultButton: RestoreDefaults(); break;
         case command_id::kCancel: reject(); break;
         case command_id::kTrayOpen: OpenWindow(); break;
+        case command_id::kTrayPauseSwitching:
+            if (following_ != nullptr) following_->SetPaused(!following_->Paused());
+            break;
         case command_id::kTrayAbout:
         case command_id::kVersion:
         case command_id::kAboutSystemMenu: ShowAboutBox(); break;
@@ -487,8 +495,10 @@ bool CTesselDlg::ExitSequence() {
 }
 
 void CTesselDlg::SetChangesPending(bool pending) {
+    const bool changed = changesPending_ != pending;
     changesPending_ = pending;
     applyButton_->setEnabled(pending);
+    if (changed) emit ChangesPendingChanged(pending);
 }
 
 // ---- Start-up parts ----

@@ -2,11 +2,15 @@
 // simulated keyboard on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "base/language_text.h"
 #include "base/memory_settings_store.h"
 #include "base/settings_names.h"
 #include "config/image_file.h"
@@ -38,7 +42,15 @@ protected:
         MainWindowServices services;
         services.context = &app_;
         services.paths = BuildFixedPaths(dir_.Path(), "tessel");
-        services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
+        if (realTexts_) {
+            // The installed language files, in the language the test chooses.
+            services.lookup = [](TextSection section, std::string_view key, int index) {
+                return LoadLangSection(TESSEL_OUTPUT_DIR, section, key, index);
+            };
+            services.languageIndex = [this] { return language_; };
+        } else {
+            services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
+        }
         services.prompt = &prompt_;
         services.settings = &settings_;
         services.chooseConfigurationFile = [this](bool) { return chosenFile_; };
@@ -136,6 +148,31 @@ protected:
     bool editorOpen_ = false;
     std::vector<int> editorOpenedFor_;
     std::unique_ptr<CTesselDlg> window_;
+    bool realTexts_ = false;
+    int language_ = 0;
+};
+
+// The window with the installed language files.
+class KeyboardWindowInLanguagesTest : public KeyboardWindowTest {
+protected:
+    KeyboardWindowInLanguagesTest() { realTexts_ = true; }
+
+    // Every text the window shows or holds for showing: captions, tooltips, list lines, box contents and the
+    // profile menu.
+    std::vector<QString> ShownTexts() {
+        std::vector<QString> texts = {window_->windowTitle()};
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            texts.push_back(w->toolTip());
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text());
+            if (auto* b = qobject_cast<CPngButton*>(w)) texts.push_back(b->TooltipText() + b->SubCaption());
+            if (auto* l = qobject_cast<QLabel*>(w)) texts.push_back(l->text());
+            if (auto* e = qobject_cast<QLineEdit*>(w)) texts.push_back(e->text());
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i) texts.push_back(c->itemText(i));
+        }
+        for (QAction* action : window_->Profiles().ProfileMenu().actions()) texts.push_back(action->text());
+        return texts;
+    }
 };
 
 TEST_F(KeyboardWindowTest, ArrivalLoadsTheKeyboardsProfileMarksItsButtonAndReadsItsLighting) {
@@ -650,6 +687,36 @@ TEST_F(KeyboardWindowTest, AKeyClickOpensTheEditorForItsRecordAndBankAndFnDoesNo
     const std::vector<std::tuple<int, uint16_t, bool>> expected = {
         {1118, 0x9C, false}, {1140, 270, false}, {1143, 273, true}};
     EXPECT_EQ(opened, expected);
+}
+
+TEST_F(KeyboardWindowTest, ARemappedKeyShowsWhatItDoesOnTheKeyAndInItsTooltipUntilItIsReset) {
+    KeyboardWithKeyARemapped(0);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    const CPngButton& a = *window_->Keys().Button(kKeyAControl);
+    EXPECT_EQ(a.SubCaption().toStdString(), "B");
+    EXPECT_TRUE(window_->Keys().IsMarked(kKeyAControl)) << "the outline stays beside the caption";
+    EXPECT_EQ(a.TooltipText().toStdString(), "A - assigned (key: B)") << "the tooltip says it in full";
+    EXPECT_TRUE(window_->Keys().Button(1075)->SubCaption().isEmpty()) << "key B does what it says";
+
+    prompt_.answer = true;
+    ApplyAndWait(ProfileBar::kDefaultButton);
+    EXPECT_TRUE(a.SubCaption().isEmpty());
+}
+
+TEST_F(KeyboardWindowInLanguagesTest, NoFileTokenIsShownInAnyLanguage) {
+    KeyboardWithKeyARemapped(1);
+    Deliver(PrivateMessage::Prof, kTagProf);
+    for (int language = 0; language < 4; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        language_ = language;
+        window_->ChangeLanguage(language);
+        QCoreApplication::processEvents();
+        for (const QString& text : ShownTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("$Profile"))) << text.toStdString();
+        // The name button names the active profile as its own button does.
+        EXPECT_EQ(window_->Profiles().Button(ProfileBar::kProfileNameButton)->text().toStdString(),
+                  LoadLangText(TESSEL_OUTPUT_DIR, "PROFILE_2", language));
+    }
 }
 
 }  // namespace
