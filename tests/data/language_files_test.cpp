@@ -82,7 +82,14 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
                                                                      {"SERVICE_RESTORE_NOT_SENT", {"s"}},
                                                                      {"MAIN_KEYBOARD_IN_USE", {"s"}},
                                                                      {"MACRO_ERR_MAX", {"d"}},
-                                                                     {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}}};
+                                                                     {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}},
+                                                                     {"RULES_DAMAGED_RULE", {"d"}},
+                                                                     {"RULES_MISSING_RULE", {"d"}},
+                                                                     {"RULES_TOO_MANY", {"d"}},
+                                                                     {"RULES_FIELD_TOO_LONG", {"d"}},
+                                                                     {"RULES_LIST_FULL", {"d"}},
+                                                                     {"RULES_NO_SUCH_RULE", {"d"}},
+                                                                     {"RULES_SWITCH_REFUSED", {"d"}}};
     for (const char* file : kLanguageFiles)
         for (const char* section : {"TEXT", "LIGHT", "MODE"})
             for (const std::string& key : ReadIniKeys(ProgramPath(file), section)) {
