@@ -55,6 +55,9 @@ LightingPanel::LightingPanel(LightingPanelHost host, const std::string& skinDir)
     for (CBitmapSlider* slider : {c.brightness, c.speed}) slider->SetThumb(pictures_.Get(QStringLiteral("0")));
     ShowPicture(*c.panelPicture, "dengup");
     for (std::size_t i = 0; i < c.presets.size(); ++i) ShowPicture(*c.presets[i], QStringLiteral("Color%1").arg(i + 1));
+    // A number box takes the keyboard focus only when the user clicks it: no cursor waits in a box nobody chose.
+    for (QLineEdit* box : c.numberBoxes) box->setFocusPolicy(Qt::ClickFocus);
+    ShowGroups(LightingGroups{});
     ConnectControls();
     ConnectUserModeControls();
 }
@@ -254,13 +257,16 @@ void LightingPanel::ShowPalettes() {
     for (std::size_t box = 0; box < kPaletteBoxCount; ++box) controls_->palettes[box]->SetSelection(state.palette[box]);
 }
 
-// Exactly the groups the model names are shown; every other group is hidden.
+// Exactly the groups the model names are shown; every other group is hidden. The preset colours and the number
+// boxes that show a preset's red, green and blue belong to the open panel whatever the effect.
 void LightingPanel::ShowGroups(const LightingGroups& groups) {
     for (std::size_t g = 0; g < kLightingGroupCount; ++g) {
         const auto group = static_cast<LightingGroup>(g);
         const bool shown = groups.Has(group);
         for (QWidget* control : controls_->Group(group)) control->setVisible(shown);
     }
+    for (QWidget* preset : controls_->presets) preset->setVisible(IsOpen());
+    for (QWidget* box : controls_->numberBoxes) box->setVisible(IsOpen());
 }
 
 void LightingPanel::ShowPicture(CPictureStatic& control, const char* name) {

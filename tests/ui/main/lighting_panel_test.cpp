@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "base/memory_settings_store.h"
 #include "config/image_file.h"
@@ -668,6 +668,50 @@ TEST_F(LightingPanelTest, WithThePanelClosedAKeyClickPaintsNothing) {
     Mark();
     window_->OnKeyButton(kKeyA);
     for (const Received& r : SinceMark()) EXPECT_NE(r.command, kWriteColours);
+}
+
+// Key B (LED 86) is never painted here: its frame shows what the user mode's file holds for it.
+TEST_F(LightingPanelTest, WithThePerKeyEffectEveryLitKeyShowsTheColourOfTheShownUserMode) {
+    constexpr int kKeyB = 1075;
+    constexpr int kLedOfB = 86;
+    const UserColourFiles files{dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
+                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+    ASSERT_TRUE(WriteKeyColour(files, 0, 0, kLedOfB, 0xFF0000, 0));  // blue in mode 0
+    ASSERT_TRUE(WriteKeyColour(files, 0, 1, kLedOfB, 0x0000FF, 0));  // red in mode 1
+    ASSERT_TRUE(WritePresentMode(files, 0, 0));
+    Arrive();
+
+    OpenPanel();
+    ChooseEffect(5);
+    EXPECT_EQ(FrameOf(kKeyB), QColor(0, 0, 255)) << "mode 0's colour, before any painting";
+    Pick(*Controls().userModeList, 1);
+    EXPECT_EQ(FrameOf(kKeyB), QColor(255, 0, 0)) << "the colours of the mode picked";
+
+    Controls().toolUserColour->Clicked(lighting_id::kToolUserColour);
+    Controls().userColourButton->Choose(0x00FF00);
+    window_->OnKeyButton(kKeyB);
+    EXPECT_EQ(FrameOf(kKeyB), QColor(0, 255, 0)) << "painting shows at once";
+
+    // A refresh from the keyboard shows what the mode now holds; closing the panel takes the colours away.
+    KeyboardChangedItsLighting();
+    EXPECT_EQ(FrameOf(kKeyB), QColor(0, 255, 0));
+    Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+    EXPECT_NE(FrameOf(kKeyB), QColor(0, 255, 0));
+}
+
+TEST_F(LightingPanelTest, PresetsAndNumberBoxesShowOnlyWithThePanelOpenAndTakeNoFocusUnasked) {
+    auto shown = [this] {
+        bool all = true, none = true;
+        for (QWidget* w : Controls().presets) (w->isHidden() ? all : none) = false;
+        for (QWidget* w : Controls().numberBoxes) (w->isHidden() ? all : none) = false;
+        return all ? 1 : none ? 0 : -1;
+    };
+    EXPECT_EQ(shown(), 0) << "closed after arrival";
+    OpenPanel();
+    EXPECT_EQ(shown(), 1);
+    for (QWidget* box : Controls().numberBoxes) EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus);
+    Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+    EXPECT_EQ(shown(), 0);
 }
 
 }  // namespace
