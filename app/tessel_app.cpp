@@ -34,14 +34,19 @@
 #include "device/request_library.h"
 #include "profiles/restore_safety.h"
 #include "profiles/user_colour_files.h"
+#include "service/openrgb_server.h"
 #include "service/keyboard_bus.h"
 #include "service/keyboard_model.h"
+#include "service/rules_bus.h"
+#include "service/window_report_bus.h"
+#include "watchers/watcher_note.h"
 #include "service/model_device_events.h"
 #include "ui/editors/key_editor_host.h"
 #include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_model_view.h"
 #include "ui/main/main_window_events.h"
+#include "ui/main/profile_following.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -124,6 +129,8 @@ int TesselApp::Run() {
     const int result = QApplication::exec();
     signals_.reset();
     if (device_ != nullptr) device_->windowEvents.Close();
+    if (window_) window_->SetProfileFollowing(nullptr);
+    following_.reset();
     modelView_.reset();
     FreeConfiguration();
     window_.reset();
@@ -203,8 +210,10 @@ std::string TesselApp::InitialiseMainWindow() {
     // The key editor, made on the first key click; it reaches the keyboard and the window as they are then.
     auto keyEditor = std::make_shared<KeyEditorHost>([this] { return KeyEditorServices(); },
                                                      [this] { return static_cast<QWidget*>(window_.get()); });
-    services.openKeyEditor = [keyEditor](int controlId, uint16_t record, bool macroOnly) {
+    services.openKeyEditor = [this, keyEditor](int controlId, uint16_t record, bool macroOnly) {
         keyEditor->Open(controlId, record, macroOnly);
+        // A profile switch that waited for the editor to close happens now.
+        if (following_) following_->OnHoldMayHaveEnded();
     };
     services.keyEditorOpen = [keyEditor] { return keyEditor->IsOpen(); };
     keyEditorOpen_ = services.keyEditorOpen;
@@ -234,6 +243,7 @@ std::string TesselApp::InitialiseMainWindow() {
     CreateDefaultImage(*configSets_);
     ConnectWindowToKeyboard();
     OfferKeyboardModel();
+    StartProfileFollowing();
     window_->ApplyWindowStyle();
     namedEvents_.Create();
     // INIT is handled once the event loop runs: tray icon, then hidden.
@@ -353,6 +363,46 @@ void TesselApp::OfferKeyboardModel() {
     std::string error;
     serviceOffered_ = KeyboardBus::Offer(*device_->model, QDBusConnection::sessionBus(), &error);
     if (!serviceOffered_) std::cerr << "tessel: the keyboard is not offered on the session bus: " << error << '\n';
+    if (serviceOffered_)
+        rulesBus_ = new RulesBus(*device_->model, *settings_, *texts_, QDBusConnection::sessionBus());
+    // Where the KWin script and the GNOME Shell extension report the focused window.
+    if (serviceOffered_) windowReports_ = new WindowReportBus(*device_->model, QDBusConnection::sessionBus());
+    // The OpenRGB SDK server, a view of the same model; it listens only when the user switched it on.
+    openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
+    openRgb_->StartFromSettings();
+}
+
+void TesselApp::StartProfileFollowing() {
+    following_ = std::make_unique<ProfileFollowing>(*device_->model, *settings_,
+                                                    [this] { return !modelView_->Refusal().empty(); });
+    following_->SetRefusalReporter([this](int profile) { ReportRefusedSwitch(profile); });
+    watcher_ = StartFocusWatcher(paths_.programDir.string());
+    if (windowReports_ != nullptr && watcher_.reported != nullptr) {
+        windowReports_->Accept(watcher_.Status().name,
+                               [reported = watcher_.reported](const WindowIdentity& window) { reported->Report(window); });
+    }
+    following_->Watch(watcher_.watcher.get());
+    window_->SetProfileFollowing(following_.get());
+    QObject::connect(window_.get(), &CTesselDlg::ChangesPendingChanged, following_.get(), [this](bool pending) {
+        if (!pending) following_->OnHoldMayHaveEnded();
+    });
+    if (rulesBus_ != nullptr) {
+        rulesBus_->SetRulesChanged([this] { following_->ReloadRules(); });
+        const auto announce = [this] {
+            const WatcherStatus status = watcher_.Status();
+            rulesBus_->SetActiveWatcher(status.Working() ? status.name : std::string(), WatcherNote(status, *texts_));
+        };
+        announce();
+        // A Wayland desktop's watcher may start working later (the GNOME extension enabled, Hyprland back).
+        if (watcher_.watcher) watcher_.watcher->SetStatusListener(announce);
+    }
+}
+
+void TesselApp::ReportRefusedSwitch(int profile) {
+    // Profiles are 1..3 wherever a user reads them.
+    const QString text = QString::fromStdString(texts_->Text("RULES_SWITCH_REFUSED"))
+                             .replace(QStringLiteral("%d"), QString::number(profile + 1));
+    window_->TrayIcon().ShowNotice(QString::fromStdString(texts_->Text("KEYBOARD_TRAY_DESC")), text);
 }
 
 // The configuration is released under both locks, in their order; the sets themselves stay for threads that
@@ -386,6 +436,7 @@ void TesselApp::ReleaseInstanceResources() {
     // The bus name goes with the instance lock: a program that starts now may take both.
     if (serviceOffered_) KeyboardBus::Withdraw(QDBusConnection::sessionBus());
     serviceOffered_ = false;
+    if (openRgb_ != nullptr) openRgb_->Close();
     if (instance_) instance_->Close();
     namedEvents_.Close();
 }

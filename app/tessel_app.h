@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/focus_watching.h"
 #include "app/named_events.h"
 #include "base/app_context.h"
 #include "base/app_paths.h"
@@ -15,11 +16,16 @@
 
 namespace tessel {
 
+class OpenRgbServer;
+
 class CTesselDlg;
 class FileSettingsStore;
 class KeyboardModelView;
 class GuiUserPrompt;
 class LanguageTextSource;
+class ProfileFollowing;
+class RulesBus;
+class WindowReportBus;
 class SingleInstance;
 class TerminationSignals;
 struct CompositeEditorServices;
@@ -48,6 +54,9 @@ private:
     void PreparePerUserFolder();
     void ConnectWindowToKeyboard();
     void OfferKeyboardModel();
+    // The keyboard's profile follows the focused window: the watcher, the rules and the tray menu's pause.
+    void StartProfileFollowing();
+    void ReportRefusedSwitch(int profile);
     std::string ChooseConfigurationFile(bool save);
     // What the key editor reaches the configuration, the keyboard and the main window through.
     CompositeEditorServices KeyEditorServices();
@@ -73,6 +82,11 @@ private:
     std::unique_ptr<CTesselDlg> window_;
     std::unique_ptr<TerminationSignals> signals_;
     std::unique_ptr<KeyboardModelView> modelView_;
+    StartedWatcher watcher_;
+    std::unique_ptr<ProfileFollowing> following_;
+    RulesBus* rulesBus_ = nullptr;  // a child of the keyboard model while the program is on the session bus
+    WindowReportBus* windowReports_ = nullptr;  // likewise
+    OpenRgbServer* openRgb_ = nullptr;          // a child of the keyboard model
     std::function<bool()> keyEditorOpen_;
     bool serviceOffered_ = false;
     DeviceRuntime* device_ = nullptr;  // kept to the end of the process: library threads may still call in

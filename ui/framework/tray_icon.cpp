@@ -85,6 +85,7 @@ void CTrayIcon::SetMenuItems(std::vector<MenuItem> items) {
         QAction* action = menu_->addAction(item.text);
         const int command = item.command;
         action->setData(command);
+        action->setCheckable(item.checkable);
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
 }
@@ -93,6 +94,16 @@ void CTrayIcon::SetMenuItemText(int command, const QString& text) {
     for (QAction* action : menu_->actions()) {
         if (action->data().toInt() == command) action->setText(text);
     }
+}
+
+void CTrayIcon::SetMenuItemChecked(int command, bool checked) {
+    for (QAction* action : menu_->actions()) {
+        if (action->data().toInt() == command) action->setChecked(checked);
+    }
+}
+
+void CTrayIcon::ShowNotice(const QString& title, const QString& text) {
+    if (present_ && icon_) icon_->showMessage(title, text, QSystemTrayIcon::Warning);
 }
 
 void CTrayIcon::PrepareMenu() {

@@ -28,6 +28,7 @@ public:
     struct MenuItem {
         int command;
         QString text;
+        bool checkable = false;  // shown with a check mark that SetMenuItemChecked sets
     };
     // Runs a menu command on the notify window (its command handler).
     using CommandHandler = std::function<void(int command)>;
@@ -53,6 +54,9 @@ public:
 
     void SetMenuItems(std::vector<MenuItem> items);
     void SetMenuItemText(int command, const QString& text);
+    void SetMenuItemChecked(int command, bool checked);
+    // A short notice beside the icon (a switch the keyboard refused); nothing without a notification area.
+    void ShowNotice(const QString& title, const QString& text);
     void SetCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
     void SetMenuCallback(MenuCallback callback) { menuCallback_ = std::move(callback); }
     void SetIconLoader(IconLoader loader) { iconLoader_ = std::move(loader); }

@@ -39,6 +39,8 @@ class QUrl;
 
 namespace tessel {
 
+class ProfileFollowing;
+
 // What the main window needs from the rest of the program.
 struct MainWindowServices {
     AppContext* context = nullptr;
@@ -98,6 +100,7 @@ constexpr int kRestore = 32776;
 constexpr int kBackup = 32777;
 constexpr int kFirmwareUpdate = 32780;
 constexpr int kTextRefresh = 32784;  // re-reads the texts the relabel message does not cover
+constexpr int kTrayPauseSwitching = 32790;  // pauses or resumes the profile following the focused window
 }  // namespace command_id
 
 class CTesselDlg : public CBaseDialog {
@@ -206,12 +209,24 @@ public:
     bool ChangesPending() const { return changesPending_; }
     // Enables Apply when edits wait; the exit sequence clears it.
     void SetChangesPending(bool pending);
+    // The profile following the focused window, which the tray menu pauses; null while there is none.
+    void SetProfileFollowing(ProfileFollowing* following) { following_ = following; }
+    ProfileFollowing* Following() const { return following_; }
+    // The button menu's OpenRGB item: whether the server is on, and switching it (the message of a refusal, empty
+    // when done). Without them the menu has no such item.
+    struct OpenRgbItem {
+        std::function<bool()> on;
+        std::function<std::string(bool on)> change;
+    };
+    void SetOpenRgbItem(OpenRgbItem item) { openRgbItem_ = std::move(item); }
 
 signals:
     // The exit sequence has finished; the event loop is to end.
     void ExitFinished();
     // The notification icon has been set up and the window hidden: the program is ready in the tray.
     void TrayReady();
+    // Edits began or stopped waiting for Apply.
+    void ChangesPendingChanged(bool pending);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -280,6 +295,8 @@ private:
     bool readingFallback_ = false;                    // the running Apply reads a fallback again instead
     std::function<void(bool)> afterApply_;            // what the window does when the running work has finished
     bool hideAfterApply_ = false;
+    ProfileFollowing* following_ = nullptr;
+    OpenRgbItem openRgbItem_;
 };
 
 // Indices of the state images.
