@@ -80,6 +80,7 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
                                                                      {"PROFILE_FORMAT_ERROR", {"s"}},
                                                                      {"PROFILE_LOAD_FILE_PROMPT", {"s"}},
                                                                      {"SERVICE_RESTORE_NOT_SENT", {"s"}},
+                                                                     {"OPENRGB_SERVER_FAILED", {"s"}},
                                                                      {"MAIN_KEYBOARD_IN_USE", {"s"}},
                                                                      {"MACRO_ERR_MAX", {"d"}},
                                                                      {"MACRO_ACTION_ERR_DELAY_MAX", {"d"}},

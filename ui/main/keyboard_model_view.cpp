@@ -20,9 +20,17 @@ KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, s
     connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
     WatchLightingControls();
     model_.SetRefusal([this] { return Refusal(); });
+    window_.SetOpenRgbItem({[this] { return model_.State().openRgbServer; },
+                            [this](bool on) {
+                                const ServiceResult result = model_.SetOpenRgbServer(on);
+                                return result.Ok() ? std::string() : result.message;
+                            }});
 }
 
-KeyboardModelView::~KeyboardModelView() { model_.SetRefusal(nullptr); }
+KeyboardModelView::~KeyboardModelView() {
+    model_.SetRefusal(nullptr);
+    window_.SetOpenRgbItem({});
+}
 
 std::string KeyboardModelView::Refusal() const {
     if (keyEditorOpen_ && keyEditorOpen_()) return window_.Text("PROFILE_SEELCT_PROMPT2");

@@ -135,6 +135,16 @@ void CTesselDlg::ShowButtonMenu() {
     QAction* update = menu.addAction(QString::fromStdString(Text("UPDATE_MENU")), this,
                                      [this] { OnCommand(command_id::kFirmwareUpdate); });
     update->setEnabled(!apply_->Busy());
+    if (openRgbItem_.on && openRgbItem_.change) {
+        menu.addSeparator();
+        QAction* openRgb = menu.addAction(QString::fromStdString(Text("MENU_OPENRGB_SERVER")));
+        openRgb->setCheckable(true);
+        openRgb->setChecked(openRgbItem_.on());
+        connect(openRgb, &QAction::triggered, this, [this](bool on) {
+            const std::string refusal = openRgbItem_.change(on);
+            if (!refusal.empty()) services_.prompt->ShowMessage(refusal);
+        });
+    }
     menu.exec(QCursor::pos());
 }
 
