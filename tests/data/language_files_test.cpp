@@ -90,7 +90,10 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
                                                                      {"RULES_FIELD_TOO_LONG", {"d"}},
                                                                      {"RULES_LIST_FULL", {"d"}},
                                                                      {"RULES_NO_SUCH_RULE", {"d"}},
-                                                                     {"RULES_SWITCH_REFUSED", {"d"}}};
+                                                                     {"RULES_SWITCH_REFUSED", {"d"}},
+                                                                     {"WATCHER_EXTENSION_MISSING", {"s"}},
+                                                                     {"WATCHER_EXTENSION_DISABLED", {"s"}},
+                                                                     {"WATCHER_EXTENSION_FAILED", {"s"}}};
     for (const char* file : kLanguageFiles)
         for (const char* section : {"TEXT", "LIGHT", "MODE"})
             for (const std::string& key : ReadIniKeys(ProgramPath(file), section)) {
