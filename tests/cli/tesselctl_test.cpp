@@ -312,5 +312,21 @@ TEST_F(Tesselctl, AProgramThatCannotGetTheKeyboardInTimeNamesItsHolder) {
     EXPECT_EQ(Run("--simulate profile 2").exitCode, 0);
 }
 
+TEST_F(Tesselctl, OpenRgbIsSwitchedOnTheSettingsFileWhenNoProgramRuns) {
+    ToolRun run = Run("openrgb status");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("OpenRGB server: off, 127.0.0.1:6743"), std::string::npos) << run.out;
+    run = Run("openrgb on");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("OpenRGB server: on, 127.0.0.1:6743"), std::string::npos) << run.out;
+    EXPECT_NE(ReadText(dir_ / "config" / "Morvane" / "settings.ini").find("OpenRgbServer=dword:00000001"),
+              std::string::npos);
+    run = Run("openrgb off");
+    EXPECT_NE(run.out.find("OpenRGB server: off"), std::string::npos) << run.out;
+    run = Run("openrgb sometimes");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(LineCount(run.err), 2) << run.err;
+}
+
 }  // namespace
 }  // namespace tessel
