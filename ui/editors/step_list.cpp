@@ -9,6 +9,7 @@
 
 #include "config/key_codes.h"
 #include "config/macro_editing.h"
+#include "ui/framework/field_look.h"
 
 namespace tessel {
 
@@ -49,6 +50,8 @@ StepList::StepList(QWidget& parent, const TextSource& texts, UserPrompt& prompt)
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < kColumnCount; ++column) table_->setColumnWidth(column, kColumnWidths[column]);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // The skin's list colours; the cells' editors, children of the table, take its field colours.
+    table_->setStyleSheet(QString::fromLatin1(kListStyleSheet) + QString::fromLatin1(kFieldStyleSheet));
     connect(table_.get(), &QTableWidget::cellClicked, this, &StepList::OnCellClicked);
 }
 

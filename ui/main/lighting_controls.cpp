@@ -1,6 +1,7 @@
 #include "ui/main/lighting_controls.h"
 
 #include "lighting/lighting_palettes.h"
+#include "ui/framework/field_look.h"
 #include "ui/framework/skin_placement.h"
 
 namespace tessel {
@@ -114,10 +115,6 @@ constexpr LabelKey kLabelKeys[] = {
 // The panel's own widgets follow the skin's dark surface: legends in #e8e8e8, fields in the keycap colour with
 // the keycaps' lighter edge.
 constexpr const char* kLabelStyle = "color: #e8e8e8; background: transparent;";
-constexpr const char* kFieldStyle =
-    "QComboBox, QLineEdit { color: #e8e8e8; background: #2a2e35; border: 1px solid #3a3f47; border-radius: 3px;"
-    " padding: 1px 4px; }"
-    "QComboBox QAbstractItemView { color: #e8e8e8; background: #23262c; selection-background-color: #0064ff; }";
 
 }  // namespace
 
@@ -188,7 +185,7 @@ LightingControls::LightingControls(QWidget& window) : window_(window) {
     for (const auto& [id, control] : byId_) {
         if (qobject_cast<QLabel*>(control) != nullptr) control->setStyleSheet(QString::fromLatin1(kLabelStyle));
         if (qobject_cast<QComboBox*>(control) != nullptr || qobject_cast<QLineEdit*>(control) != nullptr)
-            control->setStyleSheet(QString::fromLatin1(kFieldStyle));
+            control->setStyleSheet(QString::fromLatin1(kFieldStyleSheet));
     }
     // Closed until the lighting state says otherwise.
     for (QWidget* control : AllGroups()) control->hide();

@@ -526,5 +526,18 @@ TEST_F(CompositeEditorTest, TheOnScreenKeyboardButtonStartsTheInstalledOneOrIsDi
     EXPECT_EQ(started_, std::vector<QString>{onScreenKeyboard_});
 }
 
+// The step list is drawn on the skin's dark list background, as the lighting panel's lists are, not in the
+// platform's white.
+TEST_F(CompositeEditorTest, TheStepListTakesTheSkinsListColours) {
+    auto dialog = Opened(kG9Button, kG9Record, /*macroOnly=*/true);
+    QTableWidget& table = dialog->Macros().Steps().Table();
+    table.resize(200, 120);
+    dialog->show();
+    QApplication::processEvents();
+    const QImage drawn = table.grab().toImage();
+    const QColor empty = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);  // no rows: the background
+    EXPECT_EQ(empty, QColor(0x23, 0x26, 0x2c)) << empty.name().toStdString();
+}
+
 }  // namespace
 }  // namespace tessel
