@@ -8,7 +8,8 @@
 #include <cstring>
 #include <list>
 
-#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+// Generated from protocols/ by wayland-scanner at build time.
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 
 namespace tessel {
 
