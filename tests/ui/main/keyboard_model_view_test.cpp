@@ -20,6 +20,10 @@
 #include "tests/support/temp_folder.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_model_view.h"
+#include "ui/main/profile_following.h"
+#include "rules/rules_store.h"
+#include <QAction>
+#include <QMenu>
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -203,6 +207,41 @@ TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
     ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
     EXPECT_FALSE(model_->State().busy);
     EXPECT_GE(changed.count(), 2);
+}
+
+// The focused window's rule switches through the model, so the window marks the profile as its own buttons' do;
+// the tray menu's check item pauses that and resumes it.
+TEST_F(KeyboardModelViewTest, TheFocusedWindowsRuleSwitchesAsTheButtonsDoAndTheTrayMenuPausesIt) {
+    ProfileRules rules;
+    rules.rules = {{"Game", "", "", 2}};
+    rules.fallback = 0;
+    ASSERT_TRUE(SaveRules(settings_, rules));
+    ProfileFollowing following(*model_, settings_, [this] { return !view_->Refusal().empty(); });
+    window_->SetProfileFollowing(&following);
+    following.OnFocus({"Game", "game", "Level 1", "game.bin", false});
+    ASSERT_TRUE(WaitFor([this] { return KeyboardProfile() == 2; }));
+    EXPECT_EQ(window_->Profiles().MarkedProfile(), 2);
+    EXPECT_TRUE(WaitFor([this] { return model_->State().activeProfile == 2; }));
+
+    window_->OnCommand(command_id::kTrayPauseSwitching);
+    ASSERT_TRUE(following.Paused());
+    window_->TrayIcon().PrepareMenu();
+    QAction* pause = nullptr;
+    for (QAction* action : window_->TrayIcon().Menu()->actions())
+        if (action->data().toInt() == command_id::kTrayPauseSwitching) pause = action;
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->text(), QStringLiteral("MENU_PAUSE_SWITCHING"));
+    EXPECT_TRUE(pause->isCheckable() && pause->isChecked());
+    following.OnFocus({"Editor", "editor", "notes", "editor", false});
+    QThread::msleep(600);  // twice the settling time: a switch would have happened by now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(KeyboardProfile(), 2) << "paused";
+
+    window_->OnCommand(command_id::kTrayPauseSwitching);
+    EXPECT_FALSE(following.Paused());
+    following.OnFocus({"Editor", "editor", "notes", "editor", false});
+    EXPECT_TRUE(WaitFor([this] { return KeyboardProfile() == 0; })) << "the fallback once resumed";
+    window_->SetProfileFollowing(nullptr);
 }
 
 }  // namespace
