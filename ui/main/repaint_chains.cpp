@@ -68,7 +68,27 @@ void RepaintChains::DrawArrow(QLabel& arrow, std::string& shown, const char* upK
     if (key == shown) return;
     shown = key;
     const SkinRect r = ReadSkinRect(layoutFile_, kArrowSection, key);
-    arrow.setPixmap(QPixmap::fromImage(arrows_->copy(r.x, r.y, r.w, r.h)));
+    const QRect cut(r.x, r.y, r.w, r.h);
+    if (cut.isEmpty() || !arrows_->rect().contains(cut)) {
+        arrow.hide();  // nothing of the skin's to show: no stray picture
+        return;
+    }
+    arrow.setPixmap(QPixmap::fromImage(arrows_->copy(cut)));
+    arrow.show();
+}
+
+void RepaintChains::SetFlipTips(const QString& showD, const QString& showF) {
+    showD_ = showD;
+    showF_ = showF;
+    ShowFlipTips();
+}
+
+void RepaintChains::ShowFlipTips() {
+    const QString& tip = flipValue_() == 1 ? showF_ : showD_;
+    for (int id : {KeyboardMap::kFlip1, KeyboardMap::kFlip2})
+        if (CPngButton* button = keys_.Button(id)) button->SetTooltip(tip, true);
+    left_.setToolTip(tip);
+    right_.setToolTip(tip);
 }
 
 }  // namespace tessel

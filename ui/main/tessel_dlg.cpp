@@ -198,6 +198,7 @@ void CTesselDlg::OnLanguage(int languageIndex) {
     profileBar_->Button(ProfileBar::kDefaultButton)->setText(LangText("PROFILE_DEFAULT", languageIndex));
     lighting_->Relabel();
     RebuildProfileMenu();  // the profile names of the menu and the name button, in the new language
+    repaintChains_->SetFlipTips(LangText("FLIP_TO_D_TIP", languageIndex), LangText("FLIP_TO_F_TIP", languageIndex));
     for (CPngButton* b :
          {okButton_.get(), cancelButton_.get(), applyButton_.get(), profileBar_->Button(ProfileBar::kProfileButtons[0]),
           profileBar_->Button(ProfileBar::kProfileButtons[1]), profileBar_->Button(ProfileBar::kProfileButtons[2]),

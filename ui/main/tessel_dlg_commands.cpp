@@ -156,6 +156,7 @@ void CTesselDlg::ToggleFlipView() {
     const int flipped = FlipValue() == 0 ? 1 : 0;
     if (services_.settings != nullptr) WriteProfileFlag(*services_.settings, names::kFlipValue, flipped);
     keyboardMap_->ApplyFlipView(flipped);
+    repaintChains_->ShowFlipTips();
     // The flip buttons drawn again turn their arrows.
     for (int id : {KeyboardMap::kFlip1, KeyboardMap::kFlip2}) keyboardMap_->Button(id)->update();
 }

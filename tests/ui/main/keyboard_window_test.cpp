@@ -719,5 +719,22 @@ TEST_F(KeyboardWindowInLanguagesTest, NoFileTokenIsShownInAnyLanguage) {
     }
 }
 
+TEST_F(KeyboardWindowInLanguagesTest, FlipButtonsAndTheirArrowsSayWhichRowAClickShows) {
+    window_->ChangeLanguage(0);
+    QCoreApplication::processEvents();
+    auto tips = [this] {
+        return std::vector<std::string>{window_->Keys().Button(KeyboardMap::kFlip1)->TooltipText().toStdString(),
+                                        window_->Keys().Button(KeyboardMap::kFlip2)->TooltipText().toStdString(),
+                                        window_->Repaints().Arrow(RepaintChains::kLeftArrow).toolTip().toStdString(),
+                                        window_->Repaints().Arrow(RepaintChains::kRightArrow).toolTip().toStdString()};
+    };
+    const std::string showD = LoadLangText(TESSEL_OUTPUT_DIR, "FLIP_TO_D_TIP", 0);
+    const std::string showF = LoadLangText(TESSEL_OUTPUT_DIR, "FLIP_TO_F_TIP", 0);
+    ASSERT_NE(showD, showF);
+    EXPECT_EQ(tips(), std::vector<std::string>(4, showD));
+    window_->ToggleFlipView();
+    EXPECT_EQ(tips(), std::vector<std::string>(4, showF));
+}
+
 }  // namespace
 }  // namespace tessel
