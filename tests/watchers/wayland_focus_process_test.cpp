@@ -179,11 +179,13 @@ protected:
     QDBusMessage ReportWindow(const QString& appId, const QString& title) {
         return Call(QStringLiteral("org.tessel.Tessel1.Windows"), QStringLiteral("ReportActiveWindow"), {appId, title});
     }
-    QString ActiveWatcher() {
+    QString RulesProperty(const QString& name) {
         const QDBusMessage reply = Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                        {QStringLiteral("org.tessel.Tessel1.Rules"), QStringLiteral("ActiveWatcher")});
+                                        {QStringLiteral("org.tessel.Tessel1.Rules"), name});
         return reply.arguments().isEmpty() ? QString() : reply.arguments()[0].value<QDBusVariant>().variant().toString();
     }
+    QString ActiveWatcher() { return RulesProperty(QStringLiteral("ActiveWatcher")); }
+    QString WatcherNote() { return RulesProperty(QStringLiteral("WatcherNote")); }
     // tesselctl info, through the running program.
     std::string Info(const std::map<QString, QString>& session) {
         QProcess tesselctl;
@@ -287,13 +289,23 @@ TEST_F(WaylandFocusProcessTest, OnPlasmaTheScriptIsLoadedAndItsReportsSwitchNoFa
     EXPECT_EQ(kwin.scripting.Calls().last(), QStringLiteral("unloadScript tessel-focus")) << "unloaded at exit";
 }
 
-TEST_F(WaylandFocusProcessTest, OnGnomeTheExtensionsReportsSwitchAndAnotherWatchersAreRefused) {
+TEST_F(WaylandFocusProcessTest, OnGnomeTheNoteSaysHowToEnableTheExtensionAndOnlyTheActiveWatcherTakesReports) {
     test::FakeDesktopBus shell(QStringLiteral("shell-%1").arg(clientName_));
-    shell.extensions.SetState(QStringLiteral("tessel-focus@example.org"), 1.0);
+    shell.extensions.SetState(QStringLiteral("tessel-focus@example.org"), 2.0);  // installed, not enabled
     ASSERT_TRUE(shell.ServeShell());
     const std::map<QString, QString> session{{QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
                                              {QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("ubuntu:GNOME")}};
     StartProgram(session);
+    // The note says how to enable the extension, on the bus and in tesselctl info.
+    const std::string enable = "gnome-extensions enable tessel-focus@example.org";
+    EXPECT_TRUE(Eventually([&] { return WatcherNote().toStdString().find(enable) != std::string::npos; }))
+        << WatcherNote().toStdString();
+    EXPECT_EQ(ActiveWatcher(), QString());
+    const std::string info = Info(session);
+    EXPECT_NE(info.find("Window watcher: none: "), std::string::npos) << info;
+    EXPECT_NE(info.find(enable), std::string::npos) << info;
+    // The user enables it: the watcher works from then on.
+    shell.AnnounceState(QStringLiteral("tessel-focus@example.org"), 1.0);
     ExpectWatcherNamed("gnome", session);
     ASSERT_EQ(ReportWindow(kSmoke, QStringLiteral("smoke")).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(ProfileBecomes(2));
