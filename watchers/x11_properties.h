@@ -15,7 +15,7 @@ constexpr std::size_t kMaxPropertyText = 1024;
 constexpr std::size_t kMaxClientWindows = 512;
 
 struct WindowClass {
-    std::string instance;  // the first of WM_CLASS's two strings
+    std::string instance;   // the first of WM_CLASS's two strings
     std::string className;  // the second
 };
 

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kTextUnits = (kMaxPropertyText + 3) / 4;
 constexpr uint32_t kListUnits = kMaxClientWindows;
 
-constexpr const char* kAtomNames[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
+constexpr const char* kAtomNames[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME",     "UTF8_STRING",
                                       "_NET_WM_PID",        "_NET_CLIENT_LIST", "_NET_SUPPORTED"};
 
 std::string LocalHostName() {
@@ -35,8 +35,7 @@ struct X11Watcher::Atoms {
                supported = XCB_NONE;
 };
 
-std::unique_ptr<X11Watcher> X11Watcher::Connect(const std::string& display, bool onWayland,
-                                                WatcherProblem* problem) {
+std::unique_ptr<X11Watcher> X11Watcher::Connect(const std::string& display, bool onWayland, WatcherProblem* problem) {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
@@ -56,13 +55,16 @@ std::unique_ptr<X11Watcher> X11Watcher::Connect(const std::string& display, bool
 }
 
 X11Watcher::X11Watcher(xcb_connection_t* connection, uint32_t root, bool onWayland)
-    : connection_(connection), root_(root), onWayland_(onWayland), atoms_(std::make_unique<Atoms>()),
+    : connection_(connection),
+      root_(root),
+      onWayland_(onWayland),
+      atoms_(std::make_unique<Atoms>()),
       hostName_(LocalHostName()) {
     xcb_intern_atom_cookie_t cookies[std::size(kAtomNames)];
     for (std::size_t i = 0; i < std::size(kAtomNames); ++i)
         cookies[i] = xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
     xcb_atom_t* targets[] = {&atoms_->activeWindow, &atoms_->wmName,     &atoms_->utf8,
-                           &atoms_->pid,          &atoms_->clientList, &atoms_->supported};
+                             &atoms_->pid,          &atoms_->clientList, &atoms_->supported};
     for (std::size_t i = 0; i < std::size(kAtomNames); ++i) {
         if (xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr)) {
             *targets[i] = reply->atom;
@@ -93,10 +95,14 @@ void X11Watcher::SetListener(Listener listener) {
 WatcherStatus X11Watcher::Status() const {
     WatcherStatus status;
     status.name = "x11";
-    if (lost_) status.problem = WatcherProblem::ConnectionLost;
-    else if (!supportsActiveWindow_) status.problem = WatcherProblem::NoActiveWindowHint;
-    else if (onWayland_) status.problem = WatcherProblem::XWaylandOnly;
-    else status.problem = WatcherProblem::None;
+    if (lost_)
+        status.problem = WatcherProblem::ConnectionLost;
+    else if (!supportsActiveWindow_)
+        status.problem = WatcherProblem::NoActiveWindowHint;
+    else if (onWayland_)
+        status.problem = WatcherProblem::XWaylandOnly;
+    else
+        status.problem = WatcherProblem::None;
     return status;
 }
 
@@ -143,8 +149,10 @@ void X11Watcher::DrainQueuedEventsSoon() {
 
 void X11Watcher::HandlePropertyChange(uint32_t window, uint32_t atom) {
     if (window != root_) return;
-    if (atom == atoms_->activeWindow) CheckActiveWindow();
-    else if (atom == atoms_->supported) ReadSupported();
+    if (atom == atoms_->activeWindow)
+        CheckActiveWindow();
+    else if (atom == atoms_->supported)
+        ReadSupported();
 }
 
 void X11Watcher::ReadSupported() {

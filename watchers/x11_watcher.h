@@ -44,8 +44,7 @@ private:
     bool ReadIdentity(uint32_t window, WindowIdentity* identity);
     // A property's bytes when it has the type and format asked for; gone tells whether the window no longer
     // exists.
-    std::vector<uint8_t> Property(uint32_t window, uint32_t atom, uint32_t type, uint8_t format,
-                                  bool* gone = nullptr);
+    std::vector<uint8_t> Property(uint32_t window, uint32_t atom, uint32_t type, uint8_t format, bool* gone = nullptr);
     uint32_t ActiveWindowId();
     // Events read from the socket during a request's reply wait are handled on the next turn of the loop.
     void DrainQueuedEventsSoon();

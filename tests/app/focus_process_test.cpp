@@ -150,8 +150,9 @@ protected:
         display_ = xvfb_.Name();
         windowManager_ = Spawn(display_, {kOpenbox}, "/dev/null");
         // openbox is ready once it names itself on the root window.
-        if (!Eventually([] { return Output(XCommand("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") !=
-                                    std::string::npos; })) {
+        if (!Eventually([] {
+                return Output(XCommand("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
+            })) {
             why_ = "openbox did not start";
             display_.clear();
             return;
@@ -190,8 +191,8 @@ protected:
         return "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
     }
     static std::string WindowOf(const Client& client) {
-        std::string id = Output(XCommand(std::string("xdotool search --onlyvisible --class '^") + client.windowClass +
-                                         "$'"));
+        std::string id =
+            Output(XCommand(std::string("xdotool search --onlyvisible --class '^") + client.windowClass + "$'"));
         if (const std::size_t end = id.find('\n'); end != std::string::npos) id.resize(end);
         return id;
     }
@@ -236,8 +237,8 @@ protected:
         return memory ? memory->settings[kSettingsActiveProfile] : -1;
     }
     bool Viewable(const std::string& name) const {
-        return !Output(XCommand("xdotool search --all --onlyvisible --pid " + std::to_string(program_) +
-                                " --name '^" + name + "$'"))
+        return !Output(XCommand("xdotool search --all --onlyvisible --pid " + std::to_string(program_) + " --name '^" +
+                                name + "$'"))
                     .empty();
     }
 
@@ -297,8 +298,8 @@ TEST_F(FocusProcessTest, AnOpenKeyEditorHoldsTheSwitchUntilItCloses) {
     EXPECT_EQ(ActiveProfile(), 0) << "the editor holds the switch";
     // The editor's Cancel closes it (the click brings the focus to the program's own windows, which changes
     // nothing).
-    ASSERT_TRUE(XdoTool("search --all --onlyvisible --pid " + std::to_string(program_) + " --name '^" +
-                        kEditorCaption + "$' mousemove --window %1 " + kEditorCancel + " click 1"));
+    ASSERT_TRUE(XdoTool("search --all --onlyvisible --pid " + std::to_string(program_) + " --name '^" + kEditorCaption +
+                        "$' mousemove --window %1 " + kEditorCancel + " click 1"));
     ASSERT_TRUE(Eventually([&] { return !Viewable(kEditorCaption); }));
     EXPECT_TRUE(Eventually([&] { return ActiveProfile() == 1; })) << "the held switch happens when it closes";
 }

@@ -86,7 +86,7 @@ TEST(ProcessExecutable, TheProgramFilesBaseNameElseTheShortNameElseNothing) {
     };
     std::filesystem::create_symlink("/usr/lib/firefox-esr/firefox-esr", folder(100) / "exe");
     std::filesystem::create_symlink("/opt/game/bin/game.x86_64 (deleted)", folder(101) / "exe");
-    std::ofstream(folder(102) / "comm") << "steam\n";                 // the file link cannot be read
+    std::ofstream(folder(102) / "comm") << "steam\n";              // the file link cannot be read
     std::ofstream(folder(103) / "comm") << std::string(500, 'y');  // longer than any short name
     EXPECT_EQ(ExecutableOfProcess(100, proc.Path()), "firefox-esr");
     EXPECT_EQ(ExecutableOfProcess(101, proc.Path()), "game.x86_64");
@@ -132,7 +132,8 @@ bool Within(Pred done, std::chrono::milliseconds limit = 15s) {
 bool Installed(const char* program) { return access(program, X_OK) == 0; }
 
 TEST(X11Watcher, FollowsTheWindowManagersActiveWindowAndListsTheOpenWindows) {
-    for (const char* tool : {"/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xcalc", "/usr/bin/xlogo", "/usr/bin/xclock"})
+    for (const char* tool :
+         {"/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xcalc", "/usr/bin/xlogo", "/usr/bin/xclock"})
         if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed";
     test::VirtualDisplay xvfb;
     if (!xvfb.Start(200, 230, "800x600x24")) GTEST_SKIP() << "no virtual X display (Xvfb)";

@@ -50,8 +50,10 @@ void ProfileFollowing::Arm(std::optional<ProfileSwitcher::Clock::time_point> dea
 void ProfileFollowing::OnDeadline() { Arm(switcher_.Settle(ProfileSwitcher::Clock::now())); }
 
 void ProfileFollowing::OnModelChanged(const QStringList& names) {
-    if (names.contains(QStringLiteral("Present")) && model_.State().present) switcher_.OnKeyboardArrived();
-    else if (names.contains(QStringLiteral("Busy")) && !model_.State().busy) OnHoldMayHaveEnded();
+    if (names.contains(QStringLiteral("Present")) && model_.State().present)
+        switcher_.OnKeyboardArrived();
+    else if (names.contains(QStringLiteral("Busy")) && !model_.State().busy)
+        OnHoldMayHaveEnded();
 }
 
 bool ProfileFollowing::Present() const { return model_.State().present; }
