@@ -39,8 +39,11 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
 }
 
 OpenRgbServer::~OpenRgbServer() {
+    // The model may be on its way out too (the server is its child in the program): it is told nothing more.
     model_.SetOpenRgbSwitch({});
-    Close();
+    disconnect(&model_, nullptr, this, nullptr);
+    server_.close();
+    while (!clients_.empty()) Drop(clients_.begin()->first);
 }
 
 void OpenRgbServer::StartFromSettings() {
