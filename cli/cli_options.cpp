@@ -30,7 +30,7 @@ struct CommandInfo {
     std::string_view details;
 };
 
-constexpr std::array<CommandInfo, 10> kCommands{{
+constexpr std::array<CommandInfo, 11> kCommands{{
     {"info", Operands::None, true, false, true, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate; --json prints it as JSON."},
@@ -76,10 +76,18 @@ constexpr std::array<CommandInfo, 10> kCommands{{
      "Write a JSON configuration as a .fwc file",
      "Checks every field of FILE (JSON as export writes it) and writes the configuration to the -o file\n"
      "(.fwc). A faulty file is refused with one line naming the field and why, and nothing is written."},
+    {"rules", Operands::None, false, false, true, "", "List or change the per-application profile rules",
+     "Lists the rules by which the keyboard's profile follows the window in front: the first rule that matches\n"
+     "the focused window gives its profile, else the fallback (a profile, or stay). 'rules add' appends a rule:\n"
+     "--app is the window's application id (X11 WM_CLASS class or instance, Wayland app id), --exe and --title\n"
+     "narrow it to a program and a part of the title (all without regard to letter case). 'rules remove N'\n"
+     "removes rule N as listed; 'rules fallback N|stay' sets the fallback. While the Tessel program runs it\n"
+     "makes the change and follows it at once; otherwise the settings file is changed. --json lists as JSON."},
 }};
 
 constexpr std::string_view kFooter =
-    "While the Tessel program runs, it carries out the keyboard commands; --direct talks to the keyboard itself.\n"
+    "While the Tessel program runs, it carries out the keyboard commands and rules; --direct talks to the keyboard\n"
+    "itself (rules: changes the settings file).\n"
     "The environment variable TESSEL_PORTMUX names another request library to load.\n"
     "Exit status: 0 done, 1 failed, 2 wrong usage (diff: 0 equal, 1 different, 2 trouble).\n"
     "Run 'tesselctl COMMAND --help' for the help of one command.";
@@ -99,6 +107,7 @@ struct Parsed {
     std::string profile;
     std::string sideA;
     std::string sideB;
+    int ruleProfile = 0;  // rules add --profile, as users number profiles
 };
 
 void AddOperands(CLI::App& command, const CommandInfo& info, Parsed& parsed) {
@@ -156,6 +165,31 @@ void MoveLightNumbers(Parsed& parsed) {
     changes.mode = convert(take(n.modeOption, n.mode), UserModeOfShown);
 }
 
+// rules add, remove and fallback: subcommands of rules, which lists the rules when none is given.
+void AddRulesActions(CLI::App& command, Parsed& parsed) {
+    RulesRequest& r = parsed.options.rules;
+    command.add_flag("--direct", parsed.options.direct,
+                     "change the settings file directly, even while the Tessel program runs");
+    command.require_subcommand(0, 1);
+    CLI::App* add = command.add_subcommand("add", "Append a rule");
+    add->fallthrough();
+    add->add_option("--app", r.rule.app, "the application id: WM_CLASS class or instance, or Wayland app id")
+        ->required()
+        ->type_name("ID");
+    add->add_option("--exe", r.rule.executable, "only windows of this program (its file name)")->type_name("NAME");
+    add->add_option("--title", r.rule.titleContains, "only windows whose title contains this")->type_name("TEXT");
+    add->add_option("--profile", parsed.ruleProfile, "the profile to take (1, 2 or 3)")
+        ->required()
+        ->check(CLI::Range(1, kRuleProfileCount))
+        ->type_name("N");
+    CLI::App* remove = command.add_subcommand("remove", "Remove rule N as listed");
+    remove->fallthrough();
+    remove->add_option("N", r.number, "the rule's number")->required()->check(CLI::PositiveNumber)->type_name("");
+    CLI::App* fallback = command.add_subcommand("fallback", "The profile taken when no rule matches");
+    fallback->fallthrough();
+    fallback->add_option("PROFILE", r.fallback, "1, 2, 3, or stay")->required()->type_name("");
+}
+
 void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
     CLI::App* command = app.add_subcommand(std::string(info.name), std::string(info.summary));
     command->fallthrough();  // --simulate may follow the command, as before
@@ -173,6 +207,7 @@ void AddCommand(CLI::App& app, const CommandInfo& info, Parsed& parsed) {
     if (info.writesFile) command->add_option("-o,--output", parsed.options.output, "the file to write")->required();
     if (info.takesJson) command->add_flag("--json", parsed.options.json, "print JSON");
     if (info.name == "light") AddLightOptions(*command, parsed);
+    if (info.name == "rules") AddRulesActions(*command, parsed);
 }
 
 void MoveOperands(Parsed& parsed, const CommandInfo& info) {
@@ -238,6 +273,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         if (info.name == name) MoveOperands(parsed, info);
     }
     if (name == "light") MoveLightNumbers(parsed);
+    if (name == "rules") {
+        const auto actions = app.get_subcommands().at(0)->get_subcommands();
+        if (!actions.empty()) parsed.options.rules.action = actions.front()->get_name();
+        parsed.options.rules.rule.profile = parsed.ruleProfile - 1;
+    }
     parsed.options.command = name;
     result.options = parsed.options;
     return result;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/profile_rules.h"
+
 namespace tessel::cli {
 
 // light: the changes asked for; each one not given is left as the keyboard has it.
@@ -23,15 +25,24 @@ struct LightChanges {
     }
 };
 
+// rules: what to do with the per-application rules.
+struct RulesRequest {
+    std::string action;    // empty: list them; "add", "remove" or "fallback"
+    ProfileRule rule;      // add: the rule (profile 0..2)
+    int number = 0;        // remove: the rule's number as listed (1-based)
+    std::string fallback;  // fallback: "1".."3" or "stay"
+};
+
 struct Options {
     bool simulate = false;  // use the simulated keyboard beside the program
     bool direct = false;    // keyboard commands: talk to the keyboard even while the Tessel program runs
     bool json = false;      // dump, light: machine-readable output
-    std::string command;    // info, profile, light, backup, restore, diff, check, dump, export, import
+    std::string command;    // info, profile, light, backup, restore, diff, check, dump, export, import, rules
     std::vector<std::string> arguments;
     std::string output;  // export, import: the file to write (-o)
     std::string trace;   // keyboard commands: the file that receives the trace of the reports (--trace)
     LightChanges light;
+    RulesRequest rules;
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "abi/request_table.h"
+#include "base/settings_store.h"
 #include "base/text_source.h"
 #include "cli/cli_options.h"
 #include "cli/console_prompt.h"
@@ -39,6 +40,9 @@ struct CommandEnv {
     // Keyboard commands go through the running Tessel program when it owns its bus name (and --direct was not
     // given). False: always the keyboard itself (tests that run commands in process).
     bool useBus = false;
+    // The program's settings store, where rules keeps the per-application rules when the program does not run.
+    // nullptr: there is none (no absolute folder for the settings file).
+    SettingsStore* settings = nullptr;
 };
 
 // Commands that talk to the keyboard.
@@ -54,6 +58,9 @@ int RunCheck(CommandEnv& env);
 int RunDump(CommandEnv& env);
 int RunExport(CommandEnv& env);
 int RunImport(CommandEnv& env);
+
+// The per-application rules, through the running program or on the settings file.
+int RunRules(CommandEnv& env);
 
 // Prints "tesselctl: message" on standard error and returns kExitFailed.
 int Fail(CommandEnv& env, const std::string& message);

@@ -7,6 +7,7 @@
 #include "cli/config_source.h"
 #include "cli/keyboard_access.h"
 #include "cli/light_report.h"
+#include "cli/rules_access.h"
 #include "lighting/lighting_request.h"
 #include "lighting/lighting_words.h"
 
@@ -17,7 +18,12 @@ int RunInfo(CommandEnv& env) {
     if (!keyboard) return kExitFailed;
     const std::optional<KeyboardStatus> status = keyboard->Status();
     if (!status) return kExitFailed;
-    env.out << (env.options.json ? InfoJson(*status, env.texts) : InfoText(*status, env.texts));
+    if (env.options.json) {
+        env.out << InfoJson(*status, env.texts);
+    } else {
+        // The keyboard's state, and which window watcher the running program follows the focus with.
+        env.out << InfoText(*status, env.texts) << WatcherLine(RunningWatcher(env));
+    }
     return kExitDone;
 }
 

@@ -27,7 +27,7 @@ struct CommandEntry {
     int (*run)(CommandEnv&);
 };
 
-constexpr std::array<CommandEntry, 10> kCommandTable{{
+constexpr std::array<CommandEntry, 11> kCommandTable{{
     {"info", RunInfo},
     {"profile", RunProfile},
     {"light", RunLight},
@@ -38,6 +38,7 @@ constexpr std::array<CommandEntry, 10> kCommandTable{{
     {"dump", RunDump},
     {"export", RunExport},
     {"import", RunImport},
+    {"rules", RunRules},
 }};
 
 std::string CommandLine(const std::vector<std::string>& args) {
@@ -54,6 +55,7 @@ int Run(const Options& options, const std::vector<std::string>& args) {
     env.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     env.runtimeFolder = tessel::PrivateRuntimeFolder(nullptr);  // empty when none is safe: no lock is taken
     env.useBus = true;
+    if (!settings.file().empty()) env.settings = &settings;
 
     std::ofstream traceFile;
     std::unique_ptr<ReportTrace> trace;

@@ -2,7 +2,10 @@
 // name, answers Info and Lighting with the JSON files it was given, writes the given configuration file on
 // Backup, and logs every call (one line each) so the test sees what tesselctl asked.
 //   fake_tessel_service --info FILE --lighting FILE --backup FILE --log FILE --ready FILE [--busy]
+//                       [--settings FILE [--watcher NAME]]
 // --busy: every method answers org.tessel.Tessel1.Error.Busy. --ready: written once the name is owned.
+// --settings: the program's own rules interface serves the rules of that settings file, logging "RulesChanged"
+// after each change, and names NAME as its active watcher (none when not given).
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -13,8 +16,25 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdio>
+#include <memory>
+
+#include "base/file_settings_store.h"
+#include "service/rules_bus.h"
 
 namespace {
+
+// Texts that name their key, so that the test sees which text the program chose and what it filled in.
+class KeyTexts : public tessel::TextSource {
+public:
+    std::string Lookup(tessel::TextSection, std::string_view key) const override {
+        return "text of " + std::string(key) + " %d";
+    }
+};
+
+void AppendLine(const QString& path, const QString& line) {
+    QFile file(path);
+    if (file.open(QIODevice::Append)) file.write((line + '\n').toUtf8());
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -87,10 +107,7 @@ private:
                        QStringLiteral("The keyboard is busy: an Apply runs."));
         return true;
     }
-    void Log(const QString& line) const {
-        QFile file(log_);
-        if (file.open(QIODevice::Append)) file.write((line + '\n').toUtf8());
-    }
+    void Log(const QString& line) const { AppendLine(log_, line); }
 
     QString info_, lighting_, backup_, log_;
     bool busy_ = false;
@@ -104,8 +121,23 @@ int main(int argc, char** argv) {
     const QStringList args = application.arguments();
     FakeService service(args);
     QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto value = [&](const char* option) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(option));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    std::unique_ptr<tessel::FileSettingsStore> settings;
+    KeyTexts texts;
+    if (!value("--settings").isEmpty()) {
+        settings = std::make_unique<tessel::FileSettingsStore>(value("--settings").toStdString());
+        auto* rules = new tessel::RulesBus(service, *settings, texts, bus);
+        const QString log = value("--log");
+        rules->SetRulesChanged([log] { AppendLine(log, QStringLiteral("RulesChanged")); });
+        const std::string watcher = value("--watcher").toStdString();
+        rules->SetActiveWatcher(watcher, watcher.empty() ? "no watcher works here" : "");
+    }
     if (!bus.registerObject(QStringLiteral("/org/tessel/Tessel1"), &service,
-                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
+                                QDBusConnection::ExportAdaptors) ||
         !bus.registerService(QStringLiteral("org.tessel.Tessel1"))) {
         std::fprintf(stderr, "fake_tessel_service: %s\n", qPrintable(bus.lastError().message()));
         return 1;

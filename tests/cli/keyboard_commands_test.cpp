@@ -13,6 +13,7 @@
 #include "cli/light_report.h"
 #include "cli/report_trace.h"
 #include "cli/restore_safety.h"
+#include "cli/rules_access.h"
 #include "config/macro_area.h"
 #include "config/utf16_text.h"
 #include "device/command_set.h"
@@ -236,7 +237,7 @@ TEST_F(KeyboardCommands, InfoJsonCarriesWhatInfoShows) {
     EXPECT_EQ(status->activeProfile, 2);
     EXPECT_EQ(status->deviceCount, 1);
     EXPECT_FALSE(status->effects.empty());
-    EXPECT_EQ(InfoText(*status, texts_), text.out);
+    EXPECT_EQ(InfoText(*status, texts_) + WatcherLine(std::nullopt), text.out) << "no program runs here";
     EXPECT_EQ(InfoJson(*status, texts_), json.out);
 }
 

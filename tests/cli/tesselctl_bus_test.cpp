@@ -103,6 +103,12 @@ protected:
     pid_t servicePid_ = 0;
 };
 
+// info's text without its last line, which names the running program's window watcher (or that none runs).
+std::string WithoutWatcher(const std::string& info) {
+    const std::size_t last = info.rfind("Window watcher: ");
+    return last == std::string::npos ? info + "(no watcher line)" : info.substr(0, last);
+}
+
 // Without --simulate a direct run would look for a real keyboard and fail: every answer here is the program's.
 TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput) {
     PrepareAnswers();
@@ -112,7 +118,8 @@ TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput)
 
     ToolRun run = Run("info");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, directInfo.out);
+    EXPECT_EQ(WithoutWatcher(run.out), WithoutWatcher(directInfo.out));
+    EXPECT_NE(directInfo.out.find("Window watcher: none: Tessel is not running\n"), std::string::npos);
     EXPECT_EQ(TakeCalls(), "Info\n");
 
     run = Run("info --json");
@@ -155,7 +162,7 @@ TEST_F(TesselctlBus, EveryKeyboardCommandGoesThroughTheProgramWithTheSameOutput)
 
     run = Run("--direct --simulate info");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, directInfo.out);
+    EXPECT_EQ(WithoutWatcher(run.out), WithoutWatcher(directInfo.out));
     EXPECT_EQ(TakeCalls(), "");
 }
 
@@ -174,6 +181,50 @@ TEST_F(TesselctlBus, TheProgramsRefusalEndsTheCommandWithItsMessage) {
     EXPECT_EQ(diff.exitCode, 2);
     EXPECT_EQ(diff.err, line);
     EXPECT_FALSE(fs::exists(dir_ / "copy.fwc"));
+}
+
+TEST_F(TesselctlBus, RulesGoThroughTheProgramWhileItRunsAndIntoTheSettingsFileOtherwise) {
+    const fs::path settings = dir_ / "config" / "Morvane" / "settings.ini";
+    ToolRun run = Run("rules add --app kitty --profile 3");  // no program owns the name: the file itself
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1. app \"kitty\": profile 3\nOtherwise: the profile stays\n");
+    EXPECT_NE(ReadText(settings).find("kitty"), std::string::npos);
+    for (const char* wrong : {"rules fallback 4", "rules add --app a --profile 4", "rules add --profile 1",
+                              "rules remove 0", "rules move 1"}) {
+        run = Run(wrong);
+        EXPECT_EQ(run.exitCode, 2) << wrong;
+        EXPECT_EQ(run.out, "") << wrong;
+    }
+
+    StartProgram("--settings " + settings.string() + " --watcher x11");
+    run = Run("rules add --app Firefox --title YouTube --profile 2");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1. app \"kitty\": profile 3\n2. app \"Firefox\", title containing \"YouTube\": profile 2\n"
+              "Otherwise: the profile stays\n");
+    EXPECT_EQ(TakeCalls(), "RulesChanged\n") << "the program was told to follow the change";
+    run = Run("rules fallback 1");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(TakeCalls(), "RulesChanged\n");
+
+    run = Run("rules remove 9");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tesselctl: text of RULES_NO_SUCH_RULE 9\n") << "the program's message, with the number";
+    EXPECT_EQ(TakeCalls(), "");
+
+    run = Run("rules remove 1 --direct");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(TakeCalls(), "") << "--direct changes the file without the program";
+    run = Run("rules --json");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"fallback\":1,\"rules\":[{\"app\":\"Firefox\",\"exe\":\"\",\"number\":1,\"profile\":2,"
+              "\"title\":\"YouTube\"}],\"skipped\":[]}\n");
+
+    PrepareAnswers();
+    run = Run("info");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\nWindow watcher: x11\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
