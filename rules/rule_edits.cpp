@@ -125,6 +125,27 @@ RuleEditResult RemoveStoredRule(SettingsStore& store, int number) {
     return Saved(store, rules);
 }
 
+RuleEditResult ReplaceStoredRule(SettingsStore& store, int number, const ProfileRule& rule) {
+    const RuleFault fault = CheckRule(rule);
+    if (fault != RuleFault::None) return {RuleEditError::BadRule, fault};
+    ProfileRules rules = LoadRules(store).rules;
+    if (number < 1 || static_cast<std::size_t>(number) > rules.rules.size())
+        return {RuleEditError::NoSuchRule, RuleFault::None};
+    rules.rules[static_cast<std::size_t>(number - 1)] = rule;
+    return Saved(store, rules);
+}
+
+RuleEditResult MoveStoredRule(SettingsStore& store, int number, int offset) {
+    ProfileRules rules = LoadRules(store).rules;
+    const auto count = static_cast<int64_t>(rules.rules.size());
+    const int64_t to = static_cast<int64_t>(number) + offset;
+    if (number < 1 || number > count || to < 1 || to > count) return {RuleEditError::NoSuchRule, RuleFault::None};
+    const ProfileRule moved = rules.rules[static_cast<std::size_t>(number - 1)];
+    rules.rules.erase(rules.rules.begin() + (number - 1));
+    rules.rules.insert(rules.rules.begin() + (to - 1), moved);
+    return Saved(store, rules);
+}
+
 RuleEditResult SetStoredFallback(SettingsStore& store, std::string_view fallback) {
     const std::optional<std::optional<int>> parsed = ParseFallback(fallback);
     if (!parsed) return {RuleEditError::BadFallback, RuleFault::None};

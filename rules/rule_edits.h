@@ -34,6 +34,10 @@ RuleText RuleEditText(const RuleEditResult& result, int number = 0);
 RuleEditResult AddStoredRule(SettingsStore& store, const ProfileRule& rule);
 // Removes rule number (1-based) from the stored list.
 RuleEditResult RemoveStoredRule(SettingsStore& store, int number);
+// Puts rule (profile 0..2) in the place of rule number (1-based), keeping the others and their order.
+RuleEditResult ReplaceStoredRule(SettingsStore& store, int number, const ProfileRule& rule);
+// Moves rule number (1-based) by offset places (-1 up, +1 down); a move past either end is NoSuchRule.
+RuleEditResult MoveStoredRule(SettingsStore& store, int number, int offset);
 // Sets the stored fallback from what a user typed: "stay" (any letter case) or "1".."3".
 RuleEditResult SetStoredFallback(SettingsStore& store, std::string_view fallback);
 

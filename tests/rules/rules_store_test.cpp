@@ -130,6 +130,50 @@ TEST(RuleEdits, AddRemoveAndFallbackChangeTheStoredList) {
     EXPECT_EQ(AddStoredRule(store, {"a", "", "", 0}).error, RuleEditError::NotSaved);
 }
 
+TEST(RuleEdits, MovesChangeTheStoredOrderAndStopAtTheEnds) {
+    struct Case {
+        int number;
+        int offset;
+        RuleEditError error;
+        std::vector<std::string> apps;  // the stored order afterwards
+    };
+    const Case cases[] = {
+        {2, -1, RuleEditError::None, {"b", "a", "c"}},
+        {2, +1, RuleEditError::None, {"a", "c", "b"}},
+        {1, +2, RuleEditError::None, {"b", "c", "a"}},
+        {1, -1, RuleEditError::NoSuchRule, {"a", "b", "c"}},
+        {3, +1, RuleEditError::NoSuchRule, {"a", "b", "c"}},
+        {0, +1, RuleEditError::NoSuchRule, {"a", "b", "c"}},
+        {4, -1, RuleEditError::NoSuchRule, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        MemorySettingsStore store;
+        ProfileRules rules;
+        rules.rules = {{"a", "", "", 0}, {"b", "", "", 1}, {"c", "", "", 2}};
+        rules.fallback = 2;
+        ASSERT_TRUE(SaveRules(store, rules));
+        EXPECT_EQ(MoveStoredRule(store, c.number, c.offset).error, c.error) << c.number << " by " << c.offset;
+        const ProfileRules after = LoadRules(store).rules;
+        std::vector<std::string> apps;
+        for (const ProfileRule& rule : after.rules) apps.push_back(rule.app);
+        EXPECT_EQ(apps, c.apps) << c.number << " by " << c.offset;
+        EXPECT_EQ(after.fallback, 2);
+    }
+}
+
+TEST(RuleEdits, ReplaceKeepsThePlaceAndRefusesABadRule) {
+    MemorySettingsStore store;
+    ASSERT_TRUE(AddStoredRule(store, {"a", "", "", 0}).Ok());
+    ASSERT_TRUE(AddStoredRule(store, {"b", "", "", 1}).Ok());
+    EXPECT_TRUE(ReplaceStoredRule(store, 1, {"kitty", "kitty", "vim", 2}).Ok());
+    EXPECT_EQ(ReplaceStoredRule(store, 3, {"x", "", "", 0}).error, RuleEditError::NoSuchRule);
+    const RuleEditResult bad = ReplaceStoredRule(store, 2, {"", "", "", 0});
+    EXPECT_EQ(bad.error, RuleEditError::BadRule);
+    EXPECT_EQ(bad.fault, RuleFault::NoApp);
+    const std::vector<ProfileRule> expected = {{"kitty", "kitty", "vim", 2}, {"b", "", "", 1}};
+    EXPECT_EQ(LoadRules(store).rules.rules, expected);
+}
+
 TEST(RuleEdits, TheListStopsAtItsBound) {
     MemorySettingsStore store;
     ProfileRules full;
