@@ -386,6 +386,17 @@ void TesselApp::StartProfileFollowing() {
     QObject::connect(window_.get(), &CTesselDlg::ChangesPendingChanged, following_.get(), [this](bool pending) {
         if (!pending) following_->OnHoldMayHaveEnded();
     });
+    RulesDialogServices rulesDialog;
+    rulesDialog.store = settings_.get();
+    rulesDialog.texts = texts_.get();
+    rulesDialog.watcherStatus = [this] { return watcher_.Status(); };
+    rulesDialog.openWindows = [this] {
+        return watcher_.watcher ? watcher_.watcher->OpenWindows() : std::vector<WindowIdentity>{};
+    };
+    rulesDialog.rulesChanged = [this] {
+        if (following_) following_->ReloadRules();
+    };
+    window_->SetRulesDialog(std::move(rulesDialog));
     if (rulesBus_ != nullptr) {
         rulesBus_->SetRulesChanged([this] { following_->ReloadRules(); });
         const auto announce = [this] {

@@ -93,7 +93,10 @@ TEST(LanguageFiles, FormatTextsCarryExactlyTheirConversions) {
                                                                      {"RULES_SWITCH_REFUSED", {"d"}},
                                                                      {"WATCHER_EXTENSION_MISSING", {"s"}},
                                                                      {"WATCHER_EXTENSION_DISABLED", {"s"}},
-                                                                     {"WATCHER_EXTENSION_FAILED", {"s"}}};
+                                                                     {"WATCHER_EXTENSION_FAILED", {"s"}},
+                                                                     {"RULES_DLG_PROFILE", {"d"}},
+                                                                     {"RULES_DLG_WATCHER", {"s"}},
+                                                                     {"RULES_DLG_NO_WATCHER", {"s"}}};
     for (const char* file : kLanguageFiles)
         for (const char* section : {"TEXT", "LIGHT", "MODE"})
             for (const std::string& key : ReadIniKeys(ProgramPath(file), section)) {

@@ -31,6 +31,7 @@
 #include "ui/main/profile_bar.h"
 #include "ui/main/profile_dlg.h"
 #include "ui/main/repaint_chains.h"
+#include "ui/main/rules_dlg.h"
 #include "ui/main/switch_mode.h"
 #include "ui/main/update_dlg.h"
 
@@ -219,6 +220,12 @@ public:
         std::function<std::string(bool on)> change;
     };
     void SetOpenRgbItem(OpenRgbItem item) { openRgbItem_ = std::move(item); }
+    // The button menu's per-application rules item opens the rules dialog with these; without a store the menu
+    // has no such item.
+    void SetRulesDialog(RulesDialogServices services) { rulesServices_ = std::move(services); }
+    // The button menu's rules item: opens the rules dialog (made on first use), or brings it to the front.
+    void ShowRulesDialog();
+    CRulesDlg* RulesDialog() const { return rulesDlg_.get(); }
 
 signals:
     // The exit sequence has finished; the event loop is to end.
@@ -297,6 +304,8 @@ private:
     bool hideAfterApply_ = false;
     ProfileFollowing* following_ = nullptr;
     OpenRgbItem openRgbItem_;
+    RulesDialogServices rulesServices_;
+    std::unique_ptr<CRulesDlg> rulesDlg_;  // made on first use, kept for the window's life
 };
 
 // Indices of the state images.

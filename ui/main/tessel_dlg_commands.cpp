@@ -135,6 +135,9 @@ void CTesselDlg::ShowButtonMenu() {
     QAction* update = menu.addAction(QString::fromStdString(Text("UPDATE_MENU")), this,
                                      [this] { OnCommand(command_id::kFirmwareUpdate); });
     update->setEnabled(!apply_->Busy());
+    if (rulesServices_.store != nullptr && rulesServices_.texts != nullptr) {
+        menu.addAction(QString::fromStdString(Text("RULES_DLG_MENU")), this, [this] { ShowRulesDialog(); });
+    }
     if (openRgbItem_.on && openRgbItem_.change) {
         menu.addSeparator();
         QAction* openRgb = menu.addAction(QString::fromStdString(Text("MENU_OPENRGB_SERVER")));
@@ -217,6 +220,15 @@ void CTesselDlg::ShowFirmwareUpdate() {
     update.backup = [this] { return BackupWithOutcome(); };
     update.reportSkinFailure = services_.reportSkinFailure;
     CTessel_DlgUpdate::ConfirmAndShow(this, std::move(update));
+}
+
+void CTesselDlg::ShowRulesDialog() {
+    if (rulesServices_.store == nullptr || rulesServices_.texts == nullptr) return;
+    if (rulesDlg_ == nullptr) rulesDlg_ = std::make_unique<CRulesDlg>(rulesServices_, this);
+    rulesDlg_->Reload();
+    rulesDlg_->show();
+    rulesDlg_->raise();
+    rulesDlg_->activateWindow();
 }
 
 void CTesselDlg::RestoreFromChosenFile() {

@@ -1,0 +1,210 @@
+#include "ui/main/rules_dlg.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "config/text_format.h"
+#include "watchers/watcher_note.h"
+
+namespace tessel {
+
+namespace {
+
+QString Qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The fallback box's rows: "stay" first, then the profiles 1..3.
+constexpr int kStayRow = 0;
+
+QString TextOf(const TextSource& texts, const RuleText& text) {
+    const std::string format = texts.Text(text.key);
+    return Qs(text.number ? FormatWithInteger(format, *text.number) : format);
+}
+
+}  // namespace
+
+CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent) : QDialog(parent), services_(std::move(services)) {
+    setWindowTitle(Qs(Text("RULES_DLG_TITLE")));
+    table_ = new QTableWidget(0, 4, this);
+    table_->setHorizontalHeaderLabels({Qs(Text("RULES_DLG_COL_APP")), Qs(Text("RULES_DLG_COL_EXE")),
+                                       Qs(Text("RULES_DLG_COL_TITLE")), Qs(Text("RULES_DLG_COL_PROFILE"))});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { EditSelected(); });
+
+    auto make = [this](const char* key, auto slot) {
+        auto* button = new QPushButton(Qs(Text(key)), this);
+        connect(button, &QPushButton::clicked, this, slot);
+        return button;
+    };
+    add_ = make("RULES_DLG_ADD", [this] { Add(); });
+    edit_ = make("RULES_DLG_EDIT", [this] { EditSelected(); });
+    remove_ = make("RULES_DLG_REMOVE", [this] { RemoveSelected(); });
+    up_ = make("RULES_DLG_UP", [this] { MoveSelected(-1); });
+    down_ = make("RULES_DLG_DOWN", [this] { MoveSelected(+1); });
+    QPushButton* close = make("RULES_DLG_CLOSE", [this] { accept(); });
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {add_, edit_, remove_, up_, down_}) buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* list = new QHBoxLayout;
+    list->addWidget(table_, 1);
+    list->addLayout(buttons);
+
+    fallback_ = new QComboBox(this);
+    fallback_->addItem(Qs(Text("RULES_DLG_STAY")));
+    for (int profile = 1; profile <= kRuleProfileCount; ++profile)
+        fallback_->addItem(Qs(FormatWithInteger(Text("RULES_DLG_PROFILE"), profile)));
+    connect(fallback_, &QComboBox::currentIndexChanged, this, &CRulesDlg::OnFallbackChosen);
+    auto* fallbackRow = new QHBoxLayout;
+    fallbackRow->addWidget(new QLabel(Qs(Text("RULES_DLG_FALLBACK")), this));
+    fallbackRow->addWidget(fallback_);
+    fallbackRow->addStretch();
+
+    watcherLine_ = new QLabel(this);
+    watcherLine_->setWordWrap(true);
+    messages_ = new QLabel(this);
+    messages_->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(list);
+    layout->addLayout(fallbackRow);
+    layout->addWidget(watcherLine_);
+    layout->addWidget(messages_);
+    resize(640, 360);
+    Reload();
+}
+
+CRulesDlg::~CRulesDlg() = default;
+
+void CRulesDlg::Reload() {
+    LoadedRules loaded = LoadRules(*services_.store);
+    for (const RulesMessage& message : loaded.messages) {
+        const QString line = TextOf(*services_.texts, RulesMessageText(message));
+        if (!storedProblems_.contains(line)) storedProblems_.append(line);
+    }
+    ShowRules(loaded.rules);
+    ShowWatcher();
+    ShowMessages();
+}
+
+void CRulesDlg::ShowRules(const ProfileRules& rules) {
+    const int selected = table_->currentRow();
+    table_->setRowCount(static_cast<int>(rules.rules.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const ProfileRule& rule = rules.rules[static_cast<std::size_t>(row)];
+        table_->setItem(row, kColumnApp, new QTableWidgetItem(Qs(rule.app)));
+        table_->setItem(row, kColumnExecutable, new QTableWidgetItem(Qs(rule.executable)));
+        table_->setItem(row, kColumnTitle, new QTableWidgetItem(Qs(rule.titleContains)));
+        table_->setItem(row, kColumnProfile, new QTableWidgetItem(QString::number(rule.profile + 1)));
+    }
+    if (selected >= 0 && selected < table_->rowCount()) table_->selectRow(selected);
+    showing_ = true;
+    fallback_->setCurrentIndex(rules.fallback ? *rules.fallback + 1 : kStayRow);
+    showing_ = false;
+}
+
+// The same note the session bus and tesselctl info give, in the user's language.
+void CRulesDlg::ShowWatcher() {
+    const WatcherStatus status = services_.watcherStatus ? services_.watcherStatus() : WatcherStatus{};
+    const QString note = Qs(WatcherNote(status, *services_.texts));
+    QString line;
+    if (status.Working()) {
+        line = Qs(FormatWithString(Text("RULES_DLG_WATCHER"), status.name));
+        if (!note.isEmpty()) line += QLatin1Char('\n') + note;
+    } else {
+        line = note.isEmpty() ? Qs(Text("RULES_DLG_NONE"))
+                              : Qs(FormatWithString(Text("RULES_DLG_NO_WATCHER"), note.toStdString()));
+    }
+    watcherLine_->setText(line);
+}
+
+void CRulesDlg::ShowMessages() {
+    QStringList lines = storedProblems_;
+    if (!refusal_.isEmpty()) lines.append(refusal_);
+    messages_->setText(lines.join(QLatin1Char('\n')));
+    messages_->setVisible(!lines.isEmpty());
+}
+
+QString CRulesDlg::WatcherLineText() const { return watcherLine_->text(); }
+
+QString CRulesDlg::MessagesText() const { return messages_->text(); }
+
+int CRulesDlg::SelectedNumber() const {
+    const int row = table_->currentRow();
+    return row >= 0 && row < table_->rowCount() ? row + 1 : 0;
+}
+
+void CRulesDlg::Add() { OpenEditor(0); }
+
+void CRulesDlg::EditSelected() {
+    if (const int number = SelectedNumber(); number > 0) OpenEditor(number);
+}
+
+// number 0: a new rule.
+void CRulesDlg::OpenEditor(int number) {
+    if (editor_) return;
+    ProfileRule start;
+    if (number > 0) {
+        const ProfileRules rules = LoadRules(*services_.store).rules;
+        if (static_cast<std::size_t>(number) > rules.rules.size()) return;
+        start = rules.rules[static_cast<std::size_t>(number - 1)];
+    }
+    std::vector<WindowIdentity> windows = services_.openWindows ? services_.openWindows() : std::vector<WindowIdentity>{};
+    editor_ = std::make_unique<CRuleEditorDlg>(start, std::move(windows),
+                                               [this](std::string_view key) { return Text(key); }, this);
+    editor_->setWindowModality(Qt::WindowModal);
+    connect(editor_.get(), &QDialog::finished, this, [this, number](int result) { OnEditorDone(number, result); });
+    editor_->open();
+}
+
+void CRulesDlg::OnEditorDone(int number, int result) {
+    const ProfileRule rule = editor_->Rule();
+    // The editor goes once its signal has been handled.
+    editor_.release()->deleteLater();
+    if (result != QDialog::Accepted) return;
+    if (number == 0) {
+        Done(AddStoredRule(*services_.store, rule), 0, table_->rowCount());
+    } else {
+        Done(ReplaceStoredRule(*services_.store, number, rule), number, number - 1);
+    }
+}
+
+void CRulesDlg::RemoveSelected() {
+    const int number = SelectedNumber();
+    if (number == 0) return;
+    Done(RemoveStoredRule(*services_.store, number), number, std::min(number - 1, table_->rowCount() - 2));
+}
+
+void CRulesDlg::MoveSelected(int offset) {
+    const int number = SelectedNumber();
+    if (number == 0) return;
+    const int to = number + offset;
+    if (to < 1 || to > table_->rowCount()) return;
+    Done(MoveStoredRule(*services_.store, number, offset), number, to - 1);
+}
+
+void CRulesDlg::OnFallbackChosen(int index) {
+    if (showing_ || index < 0) return;
+    const std::string fallback = index == kStayRow ? std::string("stay") : std::to_string(index);
+    Done(SetStoredFallback(*services_.store, fallback), 0, table_->currentRow());
+}
+
+// select: the row selected afterwards when the edit worked.
+void CRulesDlg::Done(const RuleEditResult& result, int number, int select) {
+    // A save that failed part-way may still have changed the stored rules: the program reads them again then too.
+    if ((result.Ok() || result.error == RuleEditError::NotSaved) && services_.rulesChanged) services_.rulesChanged();
+    refusal_ = result.Ok() ? QString() : TextOf(*services_.texts, RuleEditText(result, number));
+    Reload();
+    if (result.Ok() && select >= 0 && select < table_->rowCount()) table_->selectRow(select);
+}
+
+std::string CRulesDlg::Text(std::string_view key) const { return services_.texts->Text(key); }
+
+}  // namespace tessel
