@@ -20,8 +20,10 @@ struct LightChanges {
     std::string colour;             // RRGGBB, hexadecimal
     std::optional<int> preset;      // colour preset 1..8
     std::optional<int> mode;        // user mode 0..3: made the profile's mode, its key colours sent
+    std::string modeName;           // instead of mode: the mode's name as the window's list shows it (any case)
     bool Any() const {
-        return !effect.empty() || brightness || speed || !direction.empty() || !colour.empty() || preset || mode;
+        return !effect.empty() || brightness || speed || !direction.empty() || !colour.empty() || preset || mode ||
+               !modeName.empty();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "base/safe_file_write.h"
 #include "cli/command_keyboard.h"
 #include "cli/keyboard_access.h"
+#include "cli/light_mode_names.h"
 #include "cli/light_report.h"
 #include "cli/restore_safety.h"
 #include "cli/temporary_file.h"
@@ -27,13 +28,6 @@ namespace {
 std::filesystem::path ProfileCachePath() {
     const PerUserPaths paths = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     return paths.folder.empty() ? std::filesystem::path() : GetProfileCachePath(paths.folder, 0);
-}
-
-// The per-user light-mode files, where the window keeps them.
-UserColourFiles LightModeFiles() {
-    const PerUserPaths user = BuildPerUserPaths(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    const FixedPaths installation = BuildFixedPaths(ProgramDirectory(), "tesselctl");
-    return UserColourFilesOf(user, installation);
 }
 
 void NoSuchEffect(CommandEnv& env, const std::string& effect) {
@@ -108,13 +102,15 @@ public:
         return false;
     }
 
-    std::optional<LightingStatus> Light(std::optional<int> wanted, const LightChanges& changes) override {
+    std::optional<LightingStatus> Light(std::optional<int> wanted, const LightChanges& asked) override {
         DeviceLink& link = session_->Link();
         const int profile = wanted ? *wanted : GetActiveProfile(link, session_->App());
         if (profile < 0) {
             Fail(env_, "The keyboard did not tell its active profile.");
             return std::nullopt;
         }
+        LightChanges changes = asked;
+        if (!ResolveModeName(env_, profile, changes)) return std::nullopt;
         const UserColourFiles files = LightModeFiles();
         LightingModel model;
         model.SetUiProfile(profile);

@@ -70,4 +70,11 @@ std::string UserModeTitle(int mode, std::string_view storedName) {
     return std::string(storedName);
 }
 
+std::optional<int> UserModeNamed(std::string_view text, const std::array<std::string, kUserModeCount>& storedNames) {
+    for (int mode = 0; mode < kUserModeCount; ++mode) {
+        if (SameLetters(text, UserModeTitle(mode, storedNames[static_cast<std::size_t>(mode)]))) return mode;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tessel

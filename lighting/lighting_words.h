@@ -5,6 +5,7 @@
 // each name has one source.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,5 +41,7 @@ std::optional<int> UserModeOfShown(int shown);
 // The name a user mode shows: its stored name, or "Mode N" (N counted from 1) when it has none (the light-mode
 // file's "0" stands for no name).
 std::string UserModeTitle(int mode, std::string_view storedName);
+// The mode whose title (UserModeTitle of its stored name) is text, in any letter case; nothing when none is.
+std::optional<int> UserModeNamed(std::string_view text, const std::array<std::string, kUserModeCount>& storedNames);
 
 }  // namespace tessel

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "cli/keyboard_access.h"
+#include "cli/light_mode_names.h"
 #include "cli/restore_safety.h"
 #include "cli/temporary_file.h"
 
@@ -71,10 +72,13 @@ public:
 
     bool SelectProfile(int profile) override { return Call("SelectProfile", {profile}).has_value(); }
 
-    std::optional<LightingStatus> Light(std::optional<int> wanted, const LightChanges& changes) override {
+    std::optional<LightingStatus> Light(std::optional<int> wanted, const LightChanges& asked) override {
         std::optional<int> profile = wanted;
         if (!profile) profile = ActiveProfile();
         if (!profile) return std::nullopt;
+        // The program keeps its user modes in the same per-user files, so their names are read here.
+        LightChanges changes = asked;
+        if (!ResolveModeName(env_, *profile, changes)) return std::nullopt;
         if (changes.Any() && !Call("SetLighting", {QVariant::fromValue(LightingOptions(*profile, changes))}))
             return std::nullopt;
         const std::optional<QString> json = CallForText("Lighting", {*profile});

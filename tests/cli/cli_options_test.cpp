@@ -75,7 +75,8 @@ TEST(ParseOptions, LightTakesTheWindowsNumbersAndGivesTheRecords) {
     struct Case {
         std::vector<std::string> args;
         std::optional<int> profile, speed, mode;
-        std::string direction;
+        std::string direction{};
+        std::string modeName{};
     };
     const Case cases[] = {
         {{"--profile", "1"}, 0, {}, {}, ""},
@@ -87,6 +88,8 @@ TEST(ParseOptions, LightTakesTheWindowsNumbersAndGivesTheRecords) {
         {{"--mode", "4"}, {}, {}, 3, ""},
         {{"--direction", "LEFT"}, {}, {}, {}, "left"},
         {{"--direction", "Right"}, {}, {}, {}, "right"},
+        {{"--mode", "Ember"}, {}, {}, {}, "", "Ember"},  // looked up among the profile's modes when it runs
+        {{"--mode", "Mode 2"}, {}, {}, {}, "", "Mode 2"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"light"};
@@ -98,15 +101,20 @@ TEST(ParseOptions, LightTakesTheWindowsNumbersAndGivesTheRecords) {
         EXPECT_EQ(light.speed, c.speed) << ::testing::PrintToString(args);
         EXPECT_EQ(light.mode, c.mode) << ::testing::PrintToString(args);
         EXPECT_EQ(light.direction, c.direction) << ::testing::PrintToString(args);
+        EXPECT_EQ(light.modeName, c.modeName) << ::testing::PrintToString(args);
     }
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"light", "--profile", "0"}, {"light", "--mode", "0"}, {"light", "--speed", "-1"}, {"profile", "1", "2"}}) {
+             {"light", "--profile", "0"},
+             {"light", "--mode", "0"},
+             {"light", "--mode", "12"},
+             {"light", "--speed", "-1"},
+             {"profile", "1", "2"}}) {
         const ParseResult r = ParseOptions(args);
         EXPECT_FALSE(r.options) << ::testing::PrintToString(args);
         EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
     }
     const ParseResult help = ParseOptions({"light", "--help"});
-    for (const char* m : {"profiles 1-3", "user modes 1-4", "in Hz", "(1, 2 or 3)"})
+    for (const char* m : {"profiles 1-3", "user modes by name or 1-4", "in Hz", "(1, 2 or 3)"})
         EXPECT_NE(help.out.find(m), std::string::npos) << m << ":\n" << help.out;
 }
 

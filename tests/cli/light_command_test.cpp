@@ -168,6 +168,28 @@ TEST_F(LightCommand, RefusedInputSendsNothing) {
         EXPECT_FALSE(ParseOptions(args).options.has_value()) << ::testing::PrintToString(args);
 }
 
+// A user mode is named as the window's list shows it: its stored name, or "Mode N" when it has none.
+TEST_F(LightCommand, AUserModeIsChosenByItsNameInAnyCase) {
+    const std::vector<test::WrittenBytes> byNumber = Run({"--mode", "3"}).writes;
+    ASSERT_FALSE(byNumber.empty());
+    FreshKeyboard();
+    EXPECT_EQ(Run({"--mode", "MODE 3"}).writes, byNumber);
+
+    FreshKeyboard();
+    test::WriteText(folder_.Path() / "data" / "Morvane" / "UserDengColor_0.userd", "[MODENAME]\n2=Gaming\n");
+    const LightRun named = Run({"--mode", "gaming"});
+    EXPECT_EQ(named.exitCode, kExitDone) << named.err;
+    EXPECT_EQ(named.writes, byNumber);
+    EXPECT_NE(named.out.find("Key color mode: Gaming\n"), std::string::npos) << named.out;
+
+    FreshKeyboard();
+    const LightRun unknown = Run({"--mode", "Sparkles", "--brightness", "1"});
+    EXPECT_EQ(unknown.exitCode, kExitFailed);
+    EXPECT_TRUE(unknown.writes.empty());
+    EXPECT_NE(unknown.err.find("no user mode Sparkles; its modes are Mode 1, Mode 2, Mode 3, Mode 4."), std::string::npos)
+        << unknown.err;
+}
+
 TEST_F(LightCommand, AKeyboardThatRefusesWritesIsReported) {
     {
         std::lock_guard lock(portmux_.Keyboard().Lock());

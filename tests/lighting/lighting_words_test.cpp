@@ -50,6 +50,11 @@ TEST(LightingWords, AUserModeShowsItsNameOrItsPlaceInTheList) {
     EXPECT_EQ(UserModeTitle(1, "Ember"), "Ember");
     EXPECT_EQ(UserModeTitle(1, "0"), "Mode 2");
     EXPECT_EQ(UserModeTitle(3, ""), "Mode 4");
+    const std::array<std::string, kUserModeCount> names{"Glacier", "0", "Ember", ""};
+    EXPECT_EQ(UserModeNamed("ember", names), 2);
+    EXPECT_EQ(UserModeNamed("MODE 2", names), 1);
+    EXPECT_EQ(UserModeNamed("Mode 4", names), 3);
+    for (const char* text : {"Mode 1", "0", "", "Embers"}) EXPECT_FALSE(UserModeNamed(text, names)) << text;
 }
 
 }  // namespace
