@@ -95,6 +95,12 @@ modes=$XDG_DATA_HOME/Morvane/UserDengColor_0.userd
 awk '/^\[/ { section = $0 } section == "[Mode0]" && /^color=/ { $0 = "color=255,110,0" } { print }' "$modes" >"$work/modes"
 mv "$work/modes" "$modes"
 
+# A few per-application rules for the rules dialog.
+"$bin/tesselctl" --direct rules add --app Firefox --exe firefox-esr --profile 2 >/dev/null
+"$bin/tesselctl" --direct rules add --app steam_app_570 --title "Dota 2" --profile 3 >/dev/null
+"$bin/tesselctl" --direct rules add --app org.gnome.Terminal --profile 1 >/dev/null
+"$bin/tesselctl" --direct rules fallback 1 >/dev/null
+
 "$bin/tessel" --simulate >"$work/tessel.log" 2>&1 &
 tessel=$!
 pids+=("$tessel")
@@ -177,7 +183,7 @@ dialog_shot() {
 }
 
 # The same for the dialog that item $1 (counted from 1, separators not counted) of the main window's button menu
-# opens: menu_shot 4 rules
+# opens: menu_shot 4 rules (Restore, Back up, Update firmware, Rules)
 menu_shot() {
   local id
   click "$main" Main.ini CONTROL_MENU
@@ -202,4 +208,6 @@ shot main "$main"
 dialog_shot KEY_01E key_editor Composite.ini CONTROL_CANCEL  # the key editor of A, remapped to B
 dialog_shot FUNC_MACRO macros Composite.ini CONTROL_CANCEL   # the macro page with the recorded macro
 dialog_shot FUNC_PROFILES profiles                           # the profile manager
+menu_shot 4 rules                                            # the per-application rules dialog
+menu_shot 4 rules                                            # the per-application rules
 take_lighting                                                # last: it paints keys

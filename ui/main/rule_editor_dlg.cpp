@@ -25,6 +25,23 @@ QString PickRow(const WindowIdentity& window) {
 
 }  // namespace
 
+const QString& RulesDialogStyle() {
+    // Background, fields, buttons and selection in the colours of the skins' dark faces and blue marks.
+    static const QString style = QStringLiteral(
+        "QDialog { background: #202329; }"
+        "QLabel { color: #e8e8e8; }"
+        "QTableWidget, QLineEdit, QComboBox { background: #2a2e36; color: #e8e8e8; border: 1px solid #3c414b;"
+        " selection-background-color: #2d5fb4; selection-color: #ffffff; }"
+        "QHeaderView::section { background: #2f333b; color: #e8e8e8; border: 0; border-right: 1px solid #3c414b;"
+        " padding: 3px; }"
+        "QPushButton { background: #2f333b; color: #e8e8e8; border: 1px solid #3c414b; border-radius: 4px;"
+        " padding: 4px 12px; }"
+        "QPushButton:hover { background: #3a3f49; }"
+        "QPushButton:disabled { color: #7a7f88; }"
+        "QComboBox QAbstractItemView { background: #2a2e36; color: #e8e8e8; }");
+    return style;
+}
+
 std::string WindowAppId(const WindowIdentity& window) {
     return window.appClass.empty() ? window.appInstance : window.appClass;
 }
@@ -33,6 +50,7 @@ CRuleEditorDlg::CRuleEditorDlg(const ProfileRule& start, std::vector<WindowIdent
                                QWidget* parent)
     : QDialog(parent), windows_(std::move(windows)) {
     setWindowTitle(Qs(text("RULES_DLG_EDITOR_TITLE")));
+    setStyleSheet(RulesDialogStyle());
     pickList_ = new QComboBox(this);
     pickList_->addItem(Qs(text(windows_.empty() ? "RULES_DLG_NO_WINDOWS" : "RULES_DLG_PICK")));
     for (const WindowIdentity& window : windows_) pickList_->addItem(PickRow(window));

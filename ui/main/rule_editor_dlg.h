@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ private:
     QLineEdit* title_;
     QComboBox* profile_;
 };
+
+// The style sheet of the rules dialog and its editor: the dark faces and light text of the program's skinned
+// windows, for dialogs built of standard controls.
+const QString& RulesDialogStyle();
 
 // The name a window goes by in the pick list and the rules: its WM_CLASS class or app id, else its instance.
 std::string WindowAppId(const WindowIdentity& window);

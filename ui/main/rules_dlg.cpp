@@ -29,6 +29,7 @@ QString TextOf(const TextSource& texts, const RuleText& text) {
 
 CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent) : QDialog(parent), services_(std::move(services)) {
     setWindowTitle(Qs(Text("RULES_DLG_TITLE")));
+    setStyleSheet(RulesDialogStyle());
     table_ = new QTableWidget(0, 4, this);
     table_->setHorizontalHeaderLabels({Qs(Text("RULES_DLG_COL_APP")), Qs(Text("RULES_DLG_COL_EXE")),
                                        Qs(Text("RULES_DLG_COL_TITLE")), Qs(Text("RULES_DLG_COL_PROFILE"))});
@@ -36,7 +37,12 @@ CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent) : QDialog(pa
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    // The application and the title part take the room; program and profile what they need.
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(kColumnApp, QHeaderView::Stretch);
+    header->setSectionResizeMode(kColumnExecutable, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kColumnTitle, QHeaderView::Stretch);
+    header->setSectionResizeMode(kColumnProfile, QHeaderView::ResizeToContents);
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { EditSelected(); });
 
     auto make = [this](const char* key, auto slot) {
