@@ -208,6 +208,5 @@ shot main "$main"
 dialog_shot KEY_01E key_editor Composite.ini CONTROL_CANCEL  # the key editor of A, remapped to B
 dialog_shot FUNC_MACRO macros Composite.ini CONTROL_CANCEL   # the macro page with the recorded macro
 dialog_shot FUNC_PROFILES profiles                           # the profile manager
-menu_shot 4 rules                                            # the per-application rules dialog
 menu_shot 4 rules                                            # the per-application rules
 take_lighting                                                # last: it paints keys
