@@ -398,10 +398,15 @@ void TesselApp::StartProfileFollowing() {
     };
     window_->SetRulesDialog(std::move(rulesDialog));
     if (rulesBus_ != nullptr) {
-        rulesBus_->SetRulesChanged([this] { following_->ReloadRules(); });
+        // An open rules dialog shows what the bus changed, and the watcher's new status.
+        rulesBus_->SetRulesChanged([this] {
+            following_->ReloadRules();
+            if (window_ && window_->RulesDialog() != nullptr) window_->RulesDialog()->Reload();
+        });
         const auto announce = [this] {
             const WatcherStatus status = watcher_.Status();
             rulesBus_->SetActiveWatcher(status.Working() ? status.name : std::string(), WatcherNote(status, *texts_));
+            if (window_ && window_->RulesDialog() != nullptr) window_->RulesDialog()->Reload();
         };
         announce();
         // A Wayland desktop's watcher may start working later (the GNOME extension enabled, Hyprland back).

@@ -21,8 +21,12 @@
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_model_view.h"
 #include "ui/main/profile_following.h"
+#include "ui/main/rules_dlg.h"
 #include "rules/rules_store.h"
 #include <QAction>
+#include <QApplication>
+#include <QTableWidget>
+#include <QTimer>
 #include <QMenu>
 #include "ui/main/tessel_dlg.h"
 
@@ -241,6 +245,53 @@ TEST_F(KeyboardModelViewTest, TheFocusedWindowsRuleSwitchesAsTheButtonsDoAndTheT
     EXPECT_FALSE(following.Paused());
     following.OnFocus({"Editor", "editor", "notes", "editor", false});
     EXPECT_TRUE(WaitFor([this] { return KeyboardProfile() == 0; })) << "the fallback once resumed";
+    window_->SetProfileFollowing(nullptr);
+}
+
+TEST_F(KeyboardModelViewTest, TheButtonMenuOpensTheRulesDialogWhoseChangesTheSwitcherFollowsAtOnce) {
+    ProfileRules rules;
+    rules.rules = {{"Game", "", "", 2}};
+    ASSERT_TRUE(SaveRules(settings_, rules));
+    ProfileFollowing following(*model_, settings_, [this] { return !view_->Refusal().empty(); });
+    window_->SetProfileFollowing(&following);
+    RulesDialogServices services;
+    services.store = &settings_;
+    services.texts = &texts_;
+    services.rulesChanged = [&following] { following.ReloadRules(); };
+    window_->SetRulesDialog(std::move(services));
+
+    // The button menu's item opens the dialog.
+    bool itemFound = false;
+    QTimer::singleShot(0, [&itemFound] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("RULES_DLG_MENU")) {
+                itemFound = true;
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    window_->OnCommand(command_id::kMenuButton);
+    ASSERT_TRUE(itemFound);
+    CRulesDlg* dialog = window_->RulesDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->Table().rowCount(), 1);
+
+    // The fallback chosen in the dialog applies to the next window without a rule.
+    dialog->FallbackBox().setCurrentIndex(2);  // profile 2
+    following.OnFocus({"Editor", "editor", "notes", "editor", false});
+    EXPECT_TRUE(WaitFor([this] { return KeyboardProfile() == 1; }));
+    // A rule removed there no longer switches.
+    dialog->Table().selectRow(0);
+    dialog->RemoveSelected();
+    following.OnFocus({"Game", "game", "Level 1", "game.bin", false});
+    QThread::msleep(600);  // twice the settling time: a switch would have happened by now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(KeyboardProfile(), 1);
+    dialog->close();
     window_->SetProfileFollowing(nullptr);
 }
 
