@@ -162,9 +162,10 @@ void CRulesDlg::OpenEditor(int number) {
         if (static_cast<std::size_t>(number) > rules.rules.size()) return;
         start = rules.rules[static_cast<std::size_t>(number - 1)];
     }
-    std::vector<WindowIdentity> windows = services_.openWindows ? services_.openWindows() : std::vector<WindowIdentity>{};
-    editor_ = std::make_unique<CRuleEditorDlg>(start, std::move(windows),
-                                               [this](std::string_view key) { return Text(key); }, this);
+    std::vector<WindowIdentity> windows =
+        services_.openWindows ? services_.openWindows() : std::vector<WindowIdentity>{};
+    editor_ = std::make_unique<CRuleEditorDlg>(
+        start, std::move(windows), [this](std::string_view key) { return Text(key); }, this);
     editor_->setWindowModality(Qt::WindowModal);
     connect(editor_.get(), &QDialog::finished, this, [this, number](int result) { OnEditorDone(number, result); });
     editor_->open();

@@ -85,8 +85,8 @@ private:
     QPushButton *add_, *edit_, *remove_, *up_, *down_;
     std::unique_ptr<CRuleEditorDlg> editor_;
     QStringList storedProblems_;  // what loading the rules found, kept while the dialog is open
-    QString refusal_;              // why the last edit was refused; empty after one that worked
-    bool showing_ = false;         // the fallback box is being filled, not chosen by the user
+    QString refusal_;             // why the last edit was refused; empty after one that worked
+    bool showing_ = false;        // the fallback box is being filled, not chosen by the user
 };
 
 }  // namespace tessel
