@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "lighting/lighting_words.h"
@@ -17,7 +18,7 @@ constexpr std::size_t kHelpColumn = 26;  // where the descriptions of options st
 constexpr const char* kDirectHelp =
     "talk to the keyboard directly, even while the Tessel program runs (which otherwise carries the command out)";
 
-enum class Operands { None, OptionalProfile, OneFile, TwoSides };
+enum class Operands { None, OptionalProfile, OneFile, TwoSides, OnOffStatus };
 
 struct CommandInfo {
     std::string_view name;
@@ -30,7 +31,7 @@ struct CommandInfo {
     std::string_view details;
 };
 
-constexpr std::array<CommandInfo, 11> kCommands{{
+constexpr std::array<CommandInfo, 12> kCommands{{
     {"info", Operands::None, true, false, true, "", "Show the keyboard: profiles, lighting, macro capacity",
      "Shows the keyboards present, the active profile, the macro capacity, the lighting effects the keyboard\n"
      "offers, and each profile's lighting and report rate; --json prints it as JSON."},
@@ -40,11 +41,11 @@ constexpr std::array<CommandInfo, 11> kCommands{{
     {"light", Operands::None, true, false, true, "", "Show or change a profile's lighting",
      "Shows the lighting of the active profile (or of --profile): effect, brightness, speed, direction, colours,\n"
      "key colour mode and report rate, in the window's numbers: profiles 1-3, brightness and speed as the\n"
-     "window's sliders show them (0 at the slider's left end, 5 at its right), user modes 1-4 in the order of\n"
-     "the window's list, the report rate in Hz. --json prints it as JSON, which keeps the lighting record's own\n"
-     "numbers (docs/tesselctl-light-schema.md). The options change the lighting on the keyboard at once, with\n"
-     "the same writes as the window's lighting panel, then show the result. --mode makes a user mode the\n"
-     "profile's key colour mode and sends its key colours from the per-user light-mode file."},
+     "window's sliders show them (0 at the slider's left end, 5 at its right), user modes by name or 1-4 in\n"
+     "the order of the window's list, the report rate in Hz. --json prints it as JSON, which keeps the\n"
+     "lighting record's own numbers (docs/tesselctl-light-schema.md). The options change the lighting on the\n"
+     "keyboard at once, with the same writes as the window's lighting panel, then show the result. --mode makes\n"
+     "a user mode the profile's key colour mode and sends its key colours from the per-user light-mode file."},
     {"backup", Operands::OneFile, true, false, false, "the configuration file to write (.fwc)",
      "Save the keyboard's configuration into a .fwc file",
      "Saves the keyboard's whole configuration (keys of all profiles and macros) into FILE (.fwc)."},
@@ -83,6 +84,11 @@ constexpr std::array<CommandInfo, 11> kCommands{{
      "narrow it to a program and a part of the title (all without regard to letter case). 'rules remove N'\n"
      "removes rule N as listed; 'rules fallback N|stay' sets the fallback. While the Tessel program runs it\n"
      "makes the change and follows it at once; otherwise the settings file is changed. --json lists as JSON."},
+    {"openrgb", Operands::OnOffStatus, false, false, false, "on, off or status",
+     "Switch the OpenRGB SDK server on or off, or show it",
+     "The Tessel program can serve the keyboard to OpenRGB as an SDK server on 127.0.0.1 (port 6743 unless the\n"
+     "settings say otherwise); add it in OpenRGB's SDK Client tab. While the program runs it starts or stops\n"
+     "listening at once; otherwise the settings file is changed and the program follows at its next start."},
 }};
 
 constexpr std::string_view kFooter =
@@ -92,9 +98,23 @@ constexpr std::string_view kFooter =
     "Exit status: 0 done, 1 failed, 2 wrong usage (diff: 0 equal, 1 different, 2 trouble).\n"
     "Run 'tesselctl COMMAND --help' for the help of one command.";
 
-// light's options that take a number, kept until parsing tells which were given.
+bool IsNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 2 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// --mode: a number names the mode by its place in the window's list, anything else by its name.
+std::string ModeArgument(const std::string& text) {
+    if (text.empty()) return "the user mode is 1..4 or a mode's name";
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return "";
+    if (IsNumber(text) && UserModeOfShown(std::stoi(text))) return "";
+    return "the user mode is 1..4 (its place in the window's list) or a mode's name, not " + text;
+}
+
+// light's options that take a number (and --mode, a number or a name), kept until parsing tells which were given.
 struct LightNumbers {
-    int profile = 0, brightness = 0, speed = 0, preset = 0, mode = 0;
+    int profile = 0, brightness = 0, speed = 0, preset = 0;
+    std::string mode;
     CLI::Option *profileOption = nullptr, *brightnessOption = nullptr, *speedOption = nullptr, *presetOption = nullptr,
                 *modeOption = nullptr;
 };
@@ -120,6 +140,14 @@ void AddOperands(CLI::App& command, const CommandInfo& info, Parsed& parsed) {
             command.add_option("A", parsed.sideA, help)->required()->type_name("");
             command.add_option("B", parsed.sideB, help)->required()->type_name("");
             break;
+        case Operands::OnOffStatus:
+            command.add_option("ACTION", parsed.file, help)
+                ->required()
+                ->check(CLI::IsMember({"on", "off", "status"}))
+                ->type_name("");
+            command.add_flag("--direct", parsed.options.direct,
+                             "change the settings file directly, even while the Tessel program runs");
+            break;
     }
 }
 
@@ -142,9 +170,12 @@ void AddLightOptions(CLI::App& command, Parsed& parsed) {
         ->type_name("RRGGBB");
     n.presetOption =
         command.add_option("--preset", n.preset, "colour preset 1..8")->check(CLI::Range(1, 8))->type_name("N");
-    n.modeOption = command.add_option("--mode", n.mode, "user mode 1..4 (the window's list): make it the key colour mode")
-                       ->check(CLI::Range(1, kUserModeCount))
-                       ->type_name("N");
+    n.modeOption = command
+                       .add_option("--mode", n.mode,
+                                   "user mode: 1..4 (its place in the window's list) or its name; make it the key "
+                                   "colour mode")
+                       ->check(ModeArgument)
+                       ->type_name("MODE");
 }
 
 // The numbers given to light, as set or unset values.
@@ -162,7 +193,10 @@ void MoveLightNumbers(Parsed& parsed) {
     changes.brightness = take(n.brightnessOption, n.brightness);
     changes.speed = convert(take(n.speedOption, n.speed), SpeedOfSlider);
     changes.preset = take(n.presetOption, n.preset);
-    changes.mode = convert(take(n.modeOption, n.mode), UserModeOfShown);
+    if (n.modeOption != nullptr && n.modeOption->count() > 0) {
+        if (IsNumber(n.mode)) changes.mode = UserModeOfShown(std::stoi(n.mode));
+        else changes.modeName = n.mode;
+    }
 }
 
 // rules add, remove and fallback: subcommands of rules, which lists the rules when none is given.
@@ -219,6 +253,7 @@ void MoveOperands(Parsed& parsed, const CommandInfo& info) {
             break;
         case Operands::OneFile: args.push_back(parsed.file); break;
         case Operands::TwoSides: args = {parsed.sideA, parsed.sideB}; break;
+        case Operands::OnOffStatus: args.push_back(parsed.file); break;
     }
 }
 

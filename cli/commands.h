@@ -61,6 +61,8 @@ int RunImport(CommandEnv& env);
 
 // The per-application rules, through the running program or on the settings file.
 int RunRules(CommandEnv& env);
+// The OpenRGB SDK server, through the running program or on the settings file.
+int RunOpenRgb(CommandEnv& env);
 
 // Prints "tesselctl: message" on standard error and returns kExitFailed.
 int Fail(CommandEnv& env, const std::string& message);

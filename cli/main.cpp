@@ -27,7 +27,7 @@ struct CommandEntry {
     int (*run)(CommandEnv&);
 };
 
-constexpr std::array<CommandEntry, 11> kCommandTable{{
+constexpr std::array<CommandEntry, 12> kCommandTable{{
     {"info", RunInfo},
     {"profile", RunProfile},
     {"light", RunLight},
@@ -39,6 +39,7 @@ constexpr std::array<CommandEntry, 11> kCommandTable{{
     {"export", RunExport},
     {"import", RunImport},
     {"rules", RunRules},
+    {"openrgb", RunOpenRgb},
 }};
 
 std::string CommandLine(const std::vector<std::string>& args) {
