@@ -169,10 +169,14 @@ uint32_t X11Watcher::ActiveWindowId() {
 void X11Watcher::CheckActiveWindow() {
     if (lost_ || !listener_) return;
     const uint32_t window = ActiveWindowId();
+    // No window has the focus for a moment whenever the focused one closes, until the window manager gives it to
+    // the next: that is no window to follow, and taking it for one would count as leaving the window the user
+    // came from (a switch held while the key editor was open would then never come).
+    if (window == XCB_NONE) return;
     if (anyReported_ && window == reported_) return;
     WindowIdentity identity;
     // A window that vanished before it could be read is not reported; the next focus change follows.
-    if (window != XCB_NONE && !ReadIdentity(window, &identity)) return;
+    if (!ReadIdentity(window, &identity)) return;
     reported_ = window;
     anyReported_ = true;
     listener_(identity);

@@ -184,8 +184,12 @@ TEST(X11Watcher, FollowsTheWindowManagersActiveWindowAndListsTheOpenWindows) {
     Within([] { return false; }, 300ms);
     EXPECT_EQ(reports.size(), before);
 
-    End(calc);
+    // The focused window closing leaves no window focused for a moment, which is not taken for a window.
     End(logo);
+    Within([] { return false; }, 500ms);
+    for (const WindowIdentity& window : reports) EXPECT_FALSE(window.appClass.empty()) << "a report of no window";
+
+    End(calc);
     End(clock);
     End(openbox);
     xvfb.Stop();
