@@ -9,8 +9,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
-
 QString ErrorName(ServiceError error) {
     switch (error) {
         case ServiceError::NoKeyboard: return QStringLiteral("org.tessel.Tessel1.Error.NoKeyboard");
@@ -122,7 +120,7 @@ void KeyboardBus::AnnounceChanges(const QStringList& names) {
     QVariantMap changed;
     for (const QString& name : names) changed.insert(name, property(name.toLatin1().constData()));
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kBusPath),
-                                                     QString::fromLatin1(kPropertiesInterface),
+                                                     QString::fromLatin1(kPropertiesBusInterface),
                                                      QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(kBusInterface) << changed << QStringList();
     connection_.send(signal);

@@ -10,13 +10,10 @@
 #include <QVariantMap>
 #include <string>
 
+#include "base/bus_names.h"
 #include "service/keyboard_model.h"
 
 namespace tessel {
-
-inline constexpr const char* kBusName = "org.tessel.Tessel1";
-inline constexpr const char* kBusPath = "/org/tessel/Tessel1";
-inline constexpr const char* kBusInterface = "org.tessel.Tessel1.Keyboard";
 
 class KeyboardBus : public QDBusAbstractAdaptor {
     Q_OBJECT

@@ -9,7 +9,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 constexpr const char* kNotSaved = "org.tessel.Tessel1.Error.NotSaved";
 
@@ -59,9 +58,9 @@ void RulesBus::SetActiveWatcher(const std::string& name, const std::string& note
     changed.insert(QStringLiteral("ActiveWatcher"), activeWatcher_);
     changed.insert(QStringLiteral("WatcherNote"), watcherNote_);
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kBusPath),
-                                                     QString::fromLatin1(kPropertiesInterface),
+                                                     QString::fromLatin1(kPropertiesBusInterface),
                                                      QStringLiteral("PropertiesChanged"));
-    signal << QString::fromLatin1(kRulesInterface) << changed << QStringList();
+    signal << QString::fromLatin1(kRulesBusInterface) << changed << QStringList();
     connection_.send(signal);
 }
 

@@ -12,13 +12,12 @@
 #include <functional>
 #include <string>
 
+#include "base/bus_names.h"
 #include "base/settings_store.h"
 #include "base/text_source.h"
 #include "rules/rule_edits.h"
 
 namespace tessel {
-
-inline constexpr const char* kRulesInterface = "org.tessel.Tessel1.Rules";
 
 class RulesBus : public QDBusAbstractAdaptor {
     Q_OBJECT

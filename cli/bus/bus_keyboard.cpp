@@ -2,16 +2,15 @@
 // (docs/dbus/org.tessel.Tessel1.Keyboard.xml): tesselctl asks, the program talks to the keyboard and answers
 // with the same records tesselctl reads itself otherwise.
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariantMap>
 #include <clocale>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "base/bus_names.h"
+#include "cli/bus/program_bus.h"
 #include "cli/keyboard_access.h"
 #include "cli/light_mode_names.h"
 #include "cli/restore_safety.h"
@@ -21,36 +20,14 @@ namespace tessel::cli {
 
 namespace {
 
-constexpr const char* kBusName = "org.tessel.Tessel1";
-constexpr const char* kBusPath = "/org/tessel/Tessel1";
-constexpr const char* kBusInterface = "org.tessel.Tessel1.Keyboard";
-constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
-// The errors whose message is the program's own, in the user's language, to be shown as it is.
-constexpr const char* kProgramErrorPrefix = "org.tessel.Tessel1.Error.";
 // How long a call may take: a restore saves the keyboard's configuration, then sends keys and macros, which
 // takes seconds; a program that has not answered after this is taken to be stuck.
 constexpr int kCallTimeoutMs = 120000;
-
-// tesselctl's own connection to the session bus, closed when it is done with: a connection left open would
-// still take messages while the process ends, after Qt's type registry is gone.
 constexpr const char* kConnectionName = "tesselctl";
-
-class BusConnection {
-public:
-    BusConnection() : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
-    ~BusConnection() { QDBusConnection::disconnectFromBus(kConnectionName); }
-    BusConnection(const BusConnection&) = delete;
-    BusConnection& operator=(const BusConnection&) = delete;
-    QDBusConnection& Get() { return connection_; }
-
-private:
-    QDBusConnection connection_;
-};
 
 class BusKeyboard : public KeyboardAccess {
 public:
-    BusKeyboard(CommandEnv& env, std::unique_ptr<BusConnection> bus)
-        : env_(env), bus_(std::move(bus)), connection_(bus_->Get()) {}
+    BusKeyboard(CommandEnv& env, std::unique_ptr<ProgramBus> bus) : env_(env), bus_(std::move(bus)) {}
 
     std::optional<KeyboardStatus> Status() override {
         const std::optional<QString> json = CallForText("Info", {});
@@ -138,16 +115,9 @@ private:
     // The reply; nothing after one line saying why the call failed.
     std::optional<QDBusMessage> Call(const char* method, const QVariantList& arguments,
                                      const char* interface = kBusInterface) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kBusName, kBusPath, interface, method);
-        call.setArguments(arguments);
-        const QDBusMessage reply = connection_.call(call, QDBus::Block, kCallTimeoutMs);
+        const QDBusMessage reply = bus_->Call(interface, method, arguments, kCallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) return reply;
-        if (reply.errorName().startsWith(kProgramErrorPrefix) && !reply.errorMessage().isEmpty()) {
-            Fail(env_, reply.errorMessage().toStdString());
-        } else {
-            Fail(env_, "The running Tessel program did not carry out the command (" + reply.errorName().toStdString() +
-                           ": " + reply.errorMessage().toStdString() + ").");
-        }
+        Fail(env_, CallFailureText(reply));
         return std::nullopt;
     }
 
@@ -162,7 +132,7 @@ private:
 
     std::optional<QVariant> Property(const char* name) {
         const std::optional<QDBusMessage> reply =
-            Call("Get", {QString(kBusInterface), QString(name)}, kPropertiesInterface);
+            Call("Get", {QString(kBusInterface), QString(name)}, kPropertiesBusInterface);
         if (!reply) return std::nullopt;
         if (reply->arguments().size() == 1) return reply->arguments().front().value<QDBusVariant>().variant();
         Fail(env_, kUnreadableAnswer);
@@ -170,20 +140,8 @@ private:
     }
 
     CommandEnv& env_;
-    std::unique_ptr<BusConnection> bus_;
-    QDBusConnection& connection_;
+    std::unique_ptr<ProgramBus> bus_;
 };
-
-// Whether there is a session bus to ask, without starting one: the bus library would otherwise launch a bus
-// daemon of its own on an X display, to find in it no program at all.
-bool SessionBusKnown() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && address[0] != '\0') return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code error;
-    return runtime != nullptr && runtime[0] == '/' &&
-           std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
-}
 
 // Qt's own messages are not shown: tesselctl says what went wrong in one line of its own, and the bus library's
 // thread may still warn about a message it dispatches while the process ends.
@@ -202,11 +160,8 @@ std::shared_ptr<void> PrepareBus(int& argc, char** argv) {
 }
 
 std::unique_ptr<KeyboardAccess> OpenBusKeyboard(CommandEnv& env) {
-    if (!SessionBusKnown()) return nullptr;
-    auto bus = std::make_unique<BusConnection>();
-    QDBusConnection& connection = bus->Get();
-    if (!connection.isConnected() || connection.interface() == nullptr) return nullptr;
-    if (!connection.interface()->isServiceRegistered(kBusName).value()) return nullptr;
+    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kConnectionName);
+    if (!bus) return nullptr;
     return std::make_unique<BusKeyboard>(env, std::move(bus));
 }
 

@@ -29,7 +29,7 @@ public:
 
 public slots:
     void Changed(const QString& interface, const QVariantMap& changed, const QStringList&) {
-        if (interface == QLatin1String(kRulesInterface)) changes.append(changed);
+        if (interface == QLatin1String(kRulesBusInterface)) changes.append(changed);
     }
 };
 
@@ -85,7 +85,7 @@ protected:
         return pending.reply();
     }
     QDBusMessage Method(const QString& method, const QVariantList& arguments = {}) {
-        return Call(QString::fromLatin1(kRulesInterface), method, arguments);
+        return Call(QString::fromLatin1(kRulesBusInterface), method, arguments);
     }
     LoadedRules Listed() {
         const QDBusMessage reply = Method(QStringLiteral("ListRules"));
@@ -178,7 +178,7 @@ TEST_F(RulesBusTest, TheActiveWatcherIsAPropertyAnnouncedWhenItChangesAndEveryMe
     EXPECT_EQ(recorder_.changes[0].value(QStringLiteral("WatcherNote")), QVariant(QStringLiteral("No watcher works here.")));
     EXPECT_EQ(recorder_.changes[1].value(QStringLiteral("ActiveWatcher")), QVariant(QStringLiteral("x11")));
     const QDBusMessage got = Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                  {QString::fromLatin1(kRulesInterface), QStringLiteral("ActiveWatcher")});
+                                  {QString::fromLatin1(kRulesBusInterface), QStringLiteral("ActiveWatcher")});
     EXPECT_EQ(got.arguments().value(0).value<QDBusVariant>().variant(), QVariant(QStringLiteral("x11")));
 
     const QString live = Call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"))
