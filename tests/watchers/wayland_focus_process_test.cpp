@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -275,15 +276,29 @@ TEST_F(WaylandFocusProcessTest, OnPlasmaTheScriptIsLoadedAndItsReportsSwitchNoFa
     EXPECT_TRUE(ProfileBecomes(1));
     // Reports closer than 300 ms count once: five within about 100 ms, ending on smoke, switch once.
     ReplacementCounter writes(StatePath());
+    // Each report is answered before the next goes, so the longest gap seen here bounds the program's.
+    std::chrono::steady_clock::duration longestGap{};
+    auto last = std::chrono::steady_clock::now();
     for (const QString& appId : {kSmoke, kFlower, kSmoke, kFlower, kSmoke}) {
         ReportWindow(appId, QStringLiteral("window"));
         QThread::msleep(20);
+        const auto now = std::chrono::steady_clock::now();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
     }
     EXPECT_TRUE(ProfileBecomes(2));
     const int rapid = writes.CountUntilQuiet(1500ms);
     ASSERT_TRUE(ReportWindow(kFlower, QStringLiteral("Flower")).type() == QDBusMessage::ReplyMessage);
     EXPECT_TRUE(ProfileBecomes(1));
-    EXPECT_EQ(rapid, writes.CountUntilQuiet(1500ms)) << "five rapid reports write what one switch writes";
+    const int oneSwitch = writes.CountUntilQuiet(1500ms);
+    // On a machine so busy that one report took longer than the rules' 300 ms, the reports were not rapid and
+    // may each switch; the comparison then says nothing.
+    if (longestGap < 250ms) {
+        EXPECT_EQ(rapid, oneSwitch) << "five rapid reports write what one switch writes";
+    } else {
+        std::cout << "[ NOTE     ] reports " << std::chrono::duration_cast<std::chrono::milliseconds>(longestGap).count()
+                  << " ms apart: not rapid, the count is not compared\n";
+    }
 
     EndProgram();
     EXPECT_EQ(kwin.scripting.Calls().last(), QStringLiteral("unloadScript tessel-focus")) << "unloaded at exit";
