@@ -17,7 +17,8 @@
 namespace tessel::datatest {
 namespace {
 
-const char* const kLayoutFiles[] = {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini"};
+const char* const kLayoutFiles[] = {"Main.ini",      "Composite.ini", "Profile.ini",
+                                    "UpdateDlg.ini", "Rules.ini",     "RuleEditor.ini"};
 
 using Rect = SkinRect;
 
@@ -146,7 +147,9 @@ const std::map<std::string, std::vector<std::string>>& StatePictures() {
           "media_normal.jpg", "media_over.jpg", "media_down.jpg", "function_normal.jpg", "function_over.jpg",
           "function_down.jpg"}},
         {"Profile.ini", {"Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg"}},
-        {"UpdateDlg.ini", {"update_normal.jpg", "update_over.jpg"}}};
+        {"UpdateDlg.ini", {"update_normal.jpg", "update_over.jpg"}},
+        {"Rules.ini", {"rules_normal.jpg", "rules_over.jpg", "rules_down.jpg", "rules_disable.jpg"}},
+        {"RuleEditor.ini", {"ruleedit_normal.jpg", "ruleedit_over.jpg", "ruleedit_down.jpg", "ruleedit_disable.jpg"}}};
     return pictures;
 }
 

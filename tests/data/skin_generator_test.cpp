@@ -22,7 +22,8 @@ class SkinGeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(root_ / "layouts");
-        for (const char* file : {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini"})
+        for (const char* file :
+             {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini", "Rules.ini", "RuleEditor.ini"})
             fs::copy_file(SourcePath(std::string("data/Skins/") + file), root_ / "layouts" / file);
     }
 

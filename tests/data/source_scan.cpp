@@ -88,7 +88,8 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 std::string LayoutFileOf(const std::filesystem::path& source, std::string_view text) {
     std::string named;
     int count = 0;
-    for (const char* file : {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini"})
+    for (const char* file :
+         {"Main.ini", "Composite.ini", "Profile.ini", "UpdateDlg.ini", "Rules.ini", "RuleEditor.ini"})
         if (text.find(file) != std::string_view::npos) {
             named = file;
             ++count;

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tools/skin_generator/control_painter.h"
 #include "tools/skin_generator/skin_style.h"
@@ -218,6 +221,35 @@ private:
     bool pressedIsDisabled_;
 };
 
+// ---- Rules dialog and rule editor: text buttons, the program draws their captions ----
+
+class TextDialogPainter : public WindowPainter {
+public:
+    // buttons: the keys drawn as text buttons; inset: the list drawn sunk into the window ("" for none).
+    TextDialogPainter(const WindowLayout& layout, std::vector<std::string> buttons, std::string primary,
+                      std::string inset)
+        : layout_(layout), buttons_(std::move(buttons)), primary_(std::move(primary)), inset_(std::move(inset)) {}
+
+    void PaintChrome(QPainter& p) const override {
+        DrawWindowChrome(p, layout_.size);
+        PaintTitle(p, layout_.size, Glyph::Swap);
+        if (!inset_.empty())
+            if (const QRect list = layout_.Rect(inset_); list.x() != 1)
+                DrawInset(p, QRectF(list).adjusted(-1, -1, 1, 1));
+    }
+
+    void PaintControl(QPainter& p, const LayoutControl& c, Face face) const override {
+        if (std::find(buttons_.begin(), buttons_.end(), c.key) == buttons_.end()) return;
+        DrawTextButton(p, c.rect, face, c.key == primary_);
+    }
+
+private:
+    const WindowLayout& layout_;
+    std::vector<std::string> buttons_;
+    std::string primary_;
+    std::string inset_;
+};
+
 bool WriteSet(const WindowLayout& layout, const WindowPainter& painter, const QString& outDir, const QString& prefix,
               std::initializer_list<std::pair<const char*, Face>> states) {
     bool ok = true;
@@ -270,6 +302,26 @@ bool WriteUpdatePictures(const WindowLayout& layout, const QString& outDir) {
                                     "CONTROL_UPButton", "CONTROL_UPStatic", /*pressedIsDisabled=*/false);
     bool ok = WriteFrame(layout, painter, outDir);
     ok &= WriteSet(layout, painter, outDir, "update", {{"normal", Face::Normal}, {"over", Face::Hover}});
+    return ok;
+}
+
+bool WriteRulesPictures(const WindowLayout& layout, const QString& outDir) {
+    const TextDialogPainter painter(layout,
+                                    {"FUNC_ADD", "FUNC_EDIT", "FUNC_REMOVE", "FUNC_UP", "FUNC_DOWN", "CONTROL_CLOSE"},
+                                    "CONTROL_CLOSE", "RULES_LIST");
+    bool ok = WriteFrame(layout, painter, outDir);
+    ok &= WriteSet(
+        layout, painter, outDir, "rules",
+        {{"normal", Face::Normal}, {"over", Face::Hover}, {"down", Face::Pressed}, {"disable", Face::Disabled}});
+    return ok;
+}
+
+bool WriteRuleEditorPictures(const WindowLayout& layout, const QString& outDir) {
+    const TextDialogPainter painter(layout, {"CONTROL_OK", "CONTROL_CANCEL"}, "CONTROL_OK", "");
+    bool ok = WriteFrame(layout, painter, outDir);
+    ok &= WriteSet(
+        layout, painter, outDir, "ruleedit",
+        {{"normal", Face::Normal}, {"over", Face::Hover}, {"down", Face::Pressed}, {"disable", Face::Disabled}});
     return ok;
 }
 

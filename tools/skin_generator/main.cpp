@@ -3,7 +3,7 @@
 //   tessel_skin_generator <layout folder> <output folder> <version text>
 //   tessel_skin_generator --preview <layout folder> <skin folder> <language file> <output folder>
 //
-// The layout folder holds Main.ini, Composite.ini, Profile.ini and UpdateDlg.ini; the pictures they and the
+// The layout folder holds Main.ini, Composite.ini, Profile.ini, UpdateDlg.ini, Rules.ini and RuleEditor.ini; the pictures they and the
 // program name are written into the output folder. Exit code 0 on success, 1 on any failure.
 #include <QDir>
 #include <QGuiApplication>
@@ -54,15 +54,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     using namespace tessel::skingen;
-    WindowLayout main, composite, profile, update;
+    WindowLayout main, composite, profile, update, rules, ruleEditor;
     if (!Load(layouts, "Main.ini", main) || !Load(layouts, "Composite.ini", composite) ||
-        !Load(layouts, "Profile.ini", profile) || !Load(layouts, "UpdateDlg.ini", update))
+        !Load(layouts, "Profile.ini", profile) || !Load(layouts, "UpdateDlg.ini", update) ||
+        !Load(layouts, "Rules.ini", rules) || !Load(layouts, "RuleEditor.ini", ruleEditor))
         return 1;
     bool ok = WriteMainWindowPictures(main, out, version);
     ok &= WriteLightingPictures(main, out);
     ok &= WriteCompositePictures(composite, out);
     ok &= WriteProfilePictures(profile, out);
     ok &= WriteUpdatePictures(update, out);
+    ok &= WriteRulesPictures(rules, out);
+    ok &= WriteRuleEditorPictures(ruleEditor, out);
     ok &= WriteIcons(out);
     if (!ok) {
         std::fprintf(stderr, "skin generator: a picture could not be written (is the JPEG image plugin installed?)\n");

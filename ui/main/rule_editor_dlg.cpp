@@ -1,17 +1,32 @@
+// The rule editor, placed from its layout file RuleEditor.ini.
 #include "ui/main/rule_editor_dlg.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <utility>
 
 #include "config/text_format.h"
+#include "ui/editors/editor_look.h"
+#include "ui/framework/field_look.h"
+#include "ui/framework/skin_placement.h"
 
 namespace tessel {
 
 namespace {
+
+constexpr const char* kLayoutName = "RuleEditor.ini";
+constexpr const char* kButtonSection = "BUTTONINFO";
+// The state pictures, relative to the program folder.
+constexpr const char* kNormalPicture = "Skins/ruleedit_normal.jpg";
+constexpr const char* kOverPicture = "Skins/ruleedit_over.jpg";
+constexpr const char* kDownPicture = "Skins/ruleedit_down.jpg";
+constexpr const char* kDisabledPicture = "Skins/ruleedit_disable.jpg";
+// Control ids of the image buttons.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -23,62 +38,95 @@ QString PickRow(const WindowIdentity& window) {
     return row;
 }
 
-}  // namespace
-
-const QString& RulesDialogStyle() {
-    // Background, fields, buttons and selection in the colours of the skins' dark faces and blue marks.
-    static const QString style = QStringLiteral(
-        "QDialog { background: #202329; }"
-        "QLabel { color: #e8e8e8; }"
-        "QTableWidget, QLineEdit, QComboBox { background: #2a2e36; color: #e8e8e8; border: 1px solid #3c414b;"
-        " selection-background-color: #2d5fb4; selection-color: #ffffff; }"
-        "QHeaderView::section { background: #2f333b; color: #e8e8e8; border: 0; border-right: 1px solid #3c414b;"
-        " padding: 3px; }"
-        "QPushButton { background: #2f333b; color: #e8e8e8; border: 1px solid #3c414b; border-radius: 4px;"
-        " padding: 4px 12px; }"
-        "QPushButton:hover { background: #3a3f49; }"
-        "QPushButton:disabled { color: #7a7f88; }"
-        "QComboBox QAbstractItemView { background: #2a2e36; color: #e8e8e8; }");
-    return style;
+std::unique_ptr<QLabel> MakeCaption(QWidget& parent, const std::string& text) {
+    std::unique_ptr<QLabel> label = MakeLabel(parent);
+    label->setText(Qs(text));
+    return label;
 }
+
+}  // namespace
 
 std::string WindowAppId(const WindowIdentity& window) {
     return window.appClass.empty() ? window.appInstance : window.appClass;
 }
 
 CRuleEditorDlg::CRuleEditorDlg(const ProfileRule& start, std::vector<WindowIdentity> windows, TextLookup text,
-                               QWidget* parent)
-    : QDialog(parent), windows_(std::move(windows)) {
+                               const FixedPaths& paths, QWidget* parent)
+    : CBaseDialog(parent, (paths.skinDir / kLayoutName).string(), paths.skinDir.string()),
+      windows_(std::move(windows)),
+      programDir_(paths.programDir.string()) {
     setWindowTitle(Qs(text("RULES_DLG_EDITOR_TITLE")));
-    setStyleSheet(RulesDialogStyle());
-    pickList_ = new QComboBox(this);
+    caption_ = MakeCaption(*this, text("RULES_DLG_EDITOR_TITLE"));
+    pickLabel_ = MakeCaption(*this, text("RULES_DLG_OPEN_WINDOWS"));
+    appLabel_ = MakeCaption(*this, text("RULES_DLG_COL_APP"));
+    executableLabel_ = MakeCaption(*this, text("RULES_DLG_COL_EXE"));
+    titleLabel_ = MakeCaption(*this, text("RULES_DLG_COL_TITLE"));
+    profileLabel_ = MakeCaption(*this, text("RULES_DLG_COL_PROFILE"));
+
+    pickList_ = std::make_unique<QComboBox>(this);
     pickList_->addItem(Qs(text(windows_.empty() ? "RULES_DLG_NO_WINDOWS" : "RULES_DLG_PICK")));
     for (const WindowIdentity& window : windows_) pickList_->addItem(PickRow(window));
     pickList_->setEnabled(!windows_.empty());
-    app_ = new QLineEdit(Qs(start.app), this);
-    executable_ = new QLineEdit(Qs(start.executable), this);
-    title_ = new QLineEdit(Qs(start.titleContains), this);
-    for (QLineEdit* field : {app_, executable_, title_}) field->setMaxLength(static_cast<int>(kMaxRuleFieldLength));
-    profile_ = new QComboBox(this);
+    app_ = std::make_unique<QLineEdit>(Qs(start.app), this);
+    executable_ = std::make_unique<QLineEdit>(Qs(start.executable), this);
+    title_ = std::make_unique<QLineEdit>(Qs(start.titleContains), this);
+    for (QLineEdit* field : {app_.get(), executable_.get(), title_.get()})
+        field->setMaxLength(static_cast<int>(kMaxRuleFieldLength));
+    profile_ = std::make_unique<QComboBox>(this);
     for (int profile = 1; profile <= kRuleProfileCount; ++profile)
         profile_->addItem(Qs(FormatWithInteger(text("RULES_DLG_PROFILE"), profile)));
     profile_->setCurrentIndex(start.profile >= 0 && start.profile < kRuleProfileCount ? start.profile : 0);
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{pickList_.get(), app_.get(), executable_.get(), title_.get(), profile_.get()})
+        field->setStyleSheet(QString::fromLatin1(kFieldStyleSheet));
 
-    auto* form = new QFormLayout;
-    form->addRow(Qs(text("RULES_DLG_OPEN_WINDOWS")), pickList_);
-    form->addRow(Qs(text("RULES_DLG_COL_APP")), app_);
-    form->addRow(Qs(text("RULES_DLG_COL_EXE")), executable_);
-    form->addRow(Qs(text("RULES_DLG_COL_TITLE")), title_);
-    form->addRow(Qs(text("RULES_DLG_COL_PROFILE")), profile_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Qs(text("RULES_DLG_OK")));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Qs(text("RULES_DLG_CANCEL")));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(pickList_, &QComboBox::activated, this, [this](int row) { PickWindow(row - 1); });
+    ok_ = std::make_unique<CPngButton>(this, kIdOk);
+    cancel_ = std::make_unique<CPngButton>(this, kIdCancel);
+    for (auto [button, key] : {std::pair{ok_.get(), "RULES_DLG_OK"}, std::pair{cancel_.get(), "RULES_DLG_CANCEL"}}) {
+        StyleButtonText(*button);
+        button->setText(Qs(text(key)));
+    }
+    connect(ok_.get(), &QAbstractButton::clicked, this, &CRuleEditorDlg::accept);
+    connect(cancel_.get(), &QAbstractButton::clicked, this, &CRuleEditorDlg::reject);
+    connect(pickList_.get(), &QComboBox::activated, this, [this](int row) { PickWindow(row - 1); });
+}
+
+CRuleEditorDlg::~CRuleEditorDlg() = default;
+
+std::string CRuleEditorDlg::Prepare() {
+    if (std::string failure = ApplySkin(); !failure.empty()) return failure;
+    if (!stateImagesLoaded_) LoadStateSurfaces();
+    PlaceControls();
+    return {};
+}
+
+void CRuleEditorDlg::LoadStateSurfaces() {
+    stateImagesLoaded_ = true;
+    // A face picture that cannot be used leaves its faces blank; the editor still works.
+    for (auto [surface, picture] :
+         {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture},
+          std::pair{&downSurface_, kDownPicture}, std::pair{&disabledSurface_, kDisabledPicture}}) {
+        std::string error;
+        if (!LoadStateSurface(*surface, programDir_, picture, size(), &error)) OnSkinPictureFailed(error);
+    }
+}
+
+void CRuleEditorDlg::PlaceControls() {
+    const std::string& file = LayoutFile();
+    const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
+    PlaceImageButton(*ok_, file, kButtonSection, "CONTROL_OK", faces);
+    PlaceImageButton(*cancel_, file, kButtonSection, "CONTROL_CANCEL", faces);
+    PlaceControl(*caption_, file, kButtonSection, "CONTROL_TITLE");
+    PlaceControl(*pickLabel_, file, kButtonSection, "PICK_LABEL");
+    PlaceControl(*pickList_, file, kButtonSection, "PICK_LIST");
+    PlaceControl(*appLabel_, file, kButtonSection, "APP_LABEL");
+    PlaceControl(*app_, file, kButtonSection, "APP_FIELD");
+    PlaceControl(*executableLabel_, file, kButtonSection, "EXE_LABEL");
+    PlaceControl(*executable_, file, kButtonSection, "EXE_FIELD");
+    PlaceControl(*titleLabel_, file, kButtonSection, "TITLE_LABEL");
+    PlaceControl(*title_, file, kButtonSection, "TITLE_FIELD");
+    PlaceControl(*profileLabel_, file, kButtonSection, "PROFILE_LABEL");
+    PlaceControl(*profile_, file, kButtonSection, "PROFILE_BOX");
 }
 
 ProfileRule CRuleEditorDlg::Rule() const {
@@ -92,6 +140,27 @@ void CRuleEditorDlg::PickWindow(int index) {
     app_->setText(Qs(WindowAppId(window)));
     executable_->setText(Qs(window.executable));
     pickList_->setCurrentIndex(index + 1);
+}
+
+void CRuleEditorDlg::OnSkinPictureFailed(const std::string& error) {
+    if (reportSkinFailure) {
+        reportSkinFailure(error);
+    } else {
+        CBaseDialog::OnSkinPictureFailed(error);
+    }
+}
+
+void CRuleEditorDlg::reject() {
+    ReleaseSkin();
+    CBaseDialog::reject();
+}
+
+void CRuleEditorDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    CBaseDialog::keyPressEvent(event);
 }
 
 }  // namespace tessel

@@ -1,19 +1,30 @@
+// The per-application rules dialog, placed from its layout file Rules.ini.
 #include "ui/main/rules_dlg.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
+
+#include <utility>
 
 #include "config/text_format.h"
+#include "ui/editors/editor_look.h"
+#include "ui/framework/field_look.h"
+#include "ui/framework/skin_placement.h"
 #include "watchers/watcher_note.h"
 
 namespace tessel {
 
 namespace {
+
+constexpr const char* kLayoutName = "Rules.ini";
+constexpr const char* kButtonSection = "BUTTONINFO";
+// The state pictures, relative to the program folder.
+constexpr const char* kNormalPicture = "Skins/rules_normal.jpg";
+constexpr const char* kOverPicture = "Skins/rules_over.jpg";
+constexpr const char* kDownPicture = "Skins/rules_down.jpg";
+constexpr const char* kDisabledPicture = "Skins/rules_disable.jpg";
 
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -27,10 +38,14 @@ QString TextOf(const TextSource& texts, const RuleText& text) {
 
 }  // namespace
 
-CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent) : QDialog(parent), services_(std::move(services)) {
+CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent)
+    : CBaseDialog(parent, (services.paths.skinDir / kLayoutName).string(), services.paths.skinDir.string()),
+      services_(std::move(services)) {
     setWindowTitle(Qs(Text("RULES_DLG_TITLE")));
-    setStyleSheet(RulesDialogStyle());
-    table_ = new QTableWidget(0, 4, this);
+    caption_ = MakeLabel(*this);
+    caption_->setText(Qs(Text("RULES_DLG_TITLE")));
+    table_ = std::make_unique<QTableWidget>(0, 4, this);
+    table_->setStyleSheet(QString::fromLatin1(kListStyleSheet));
     table_->setHorizontalHeaderLabels({Qs(Text("RULES_DLG_COL_APP")), Qs(Text("RULES_DLG_COL_EXE")),
                                        Qs(Text("RULES_DLG_COL_TITLE")), Qs(Text("RULES_DLG_COL_PROFILE"))});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -43,51 +58,110 @@ CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent) : QDialog(pa
     header->setSectionResizeMode(kColumnExecutable, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(kColumnTitle, QHeaderView::Stretch);
     header->setSectionResizeMode(kColumnProfile, QHeaderView::ResizeToContents);
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { EditSelected(); });
+    connect(table_.get(), &QTableWidget::cellDoubleClicked, this, [this] { EditSelected(); });
 
-    auto make = [this](const char* key, auto slot) {
-        auto* button = new QPushButton(Qs(Text(key)), this);
-        connect(button, &QPushButton::clicked, this, slot);
+    auto make = [this](int id, const char* key) {
+        auto button = std::make_unique<CPngButton>(this, id);
+        StyleButtonText(*button);
+        button->setText(Qs(Text(key)));
+        connect(button.get(), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
         return button;
     };
-    add_ = make("RULES_DLG_ADD", [this] { Add(); });
-    edit_ = make("RULES_DLG_EDIT", [this] { EditSelected(); });
-    remove_ = make("RULES_DLG_REMOVE", [this] { RemoveSelected(); });
-    up_ = make("RULES_DLG_UP", [this] { MoveSelected(-1); });
-    down_ = make("RULES_DLG_DOWN", [this] { MoveSelected(+1); });
-    QPushButton* close = make("RULES_DLG_CLOSE", [this] { accept(); });
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {add_, edit_, remove_, up_, down_}) buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    auto* list = new QHBoxLayout;
-    list->addWidget(table_, 1);
-    list->addLayout(buttons);
+    add_ = make(kIdAdd, "RULES_DLG_ADD");
+    edit_ = make(kIdEdit, "RULES_DLG_EDIT");
+    remove_ = make(kIdRemove, "RULES_DLG_REMOVE");
+    up_ = make(kIdUp, "RULES_DLG_UP");
+    down_ = make(kIdDown, "RULES_DLG_DOWN");
+    close_ = make(kIdClose, "RULES_DLG_CLOSE");
 
-    fallback_ = new QComboBox(this);
+    fallbackLabel_ = MakeLabel(*this);
+    fallbackLabel_->setText(Qs(Text("RULES_DLG_FALLBACK")));
+    fallback_ = std::make_unique<QComboBox>(this);
+    fallback_->setStyleSheet(QString::fromLatin1(kFieldStyleSheet));
     fallback_->addItem(Qs(Text("RULES_DLG_STAY")));
     for (int profile = 1; profile <= kRuleProfileCount; ++profile)
         fallback_->addItem(Qs(FormatWithInteger(Text("RULES_DLG_PROFILE"), profile)));
-    connect(fallback_, &QComboBox::currentIndexChanged, this, &CRulesDlg::OnFallbackChosen);
-    auto* fallbackRow = new QHBoxLayout;
-    fallbackRow->addWidget(new QLabel(Qs(Text("RULES_DLG_FALLBACK")), this));
-    fallbackRow->addWidget(fallback_);
-    fallbackRow->addStretch();
+    connect(fallback_.get(), &QComboBox::currentIndexChanged, this, &CRulesDlg::OnFallbackChosen);
 
-    watcherLine_ = new QLabel(this);
-    watcherLine_->setWordWrap(true);
-    messages_ = new QLabel(this);
-    messages_->setWordWrap(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(list);
-    layout->addLayout(fallbackRow);
-    layout->addWidget(watcherLine_);
-    layout->addWidget(messages_);
-    resize(640, 360);
+    watcherLine_ = MakeLabel(*this);
+    messages_ = MakeLabel(*this);
     Reload();
 }
 
 CRulesDlg::~CRulesDlg() = default;
+
+bool CRulesDlg::Open() {
+    if (!isVisible()) {
+        if (const std::string failure = Prepare(); !failure.empty()) {
+            if (services_.reportSkinFailure) services_.reportSkinFailure(failure);
+            return false;
+        }
+    }
+    Reload();
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+std::string CRulesDlg::Prepare() {
+    if (std::string failure = ApplySkin(); !failure.empty()) return failure;
+    if (!stateImagesLoaded_) LoadStateSurfaces();
+    PlaceControls();
+    return {};
+}
+
+void CRulesDlg::LoadStateSurfaces() {
+    stateImagesLoaded_ = true;
+    const std::string programDir = services_.paths.programDir.string();
+    // A face picture that cannot be used leaves its faces blank; the dialog still works.
+    for (auto [surface, picture] :
+         {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture},
+          std::pair{&downSurface_, kDownPicture}, std::pair{&disabledSurface_, kDisabledPicture}}) {
+        std::string error;
+        if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
+    }
+}
+
+void CRulesDlg::PlaceControls() {
+    const std::string& file = LayoutFile();
+    const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
+    PlaceImageButton(*add_, file, kButtonSection, "FUNC_ADD", faces);
+    PlaceImageButton(*edit_, file, kButtonSection, "FUNC_EDIT", faces);
+    PlaceImageButton(*remove_, file, kButtonSection, "FUNC_REMOVE", faces);
+    PlaceImageButton(*up_, file, kButtonSection, "FUNC_UP", faces);
+    PlaceImageButton(*down_, file, kButtonSection, "FUNC_DOWN", faces);
+    PlaceImageButton(*close_, file, kButtonSection, "CONTROL_CLOSE", faces);
+    PlaceControl(*caption_, file, kButtonSection, "CONTROL_TITLE");
+    PlaceControl(*table_, file, kButtonSection, "RULES_LIST");
+    PlaceControl(*fallbackLabel_, file, kButtonSection, "FALLBACK_LABEL");
+    PlaceControl(*fallback_, file, kButtonSection, "FALLBACK_BOX");
+    PlaceControl(*watcherLine_, file, kButtonSection, "WATCHER_TEXT");
+    PlaceControl(*messages_, file, kButtonSection, "MESSAGES_TEXT");
+}
+
+void CRulesDlg::OnCommand(int command) {
+    switch (command) {
+        case kIdAdd: Add(); break;
+        case kIdEdit: EditSelected(); break;
+        case kIdRemove: RemoveSelected(); break;
+        case kIdUp: MoveSelected(-1); break;
+        case kIdDown: MoveSelected(+1); break;
+        case kIdClose: accept(); break;
+        default: break;
+    }
+}
+
+CPngButton& CRulesDlg::Button(int controlId) const {
+    switch (controlId) {
+        case kIdAdd: return *add_;
+        case kIdEdit: return *edit_;
+        case kIdRemove: return *remove_;
+        case kIdUp: return *up_;
+        case kIdDown: return *down_;
+        default: return *close_;
+    }
+}
 
 void CRulesDlg::Reload() {
     LoadedRules loaded = LoadRules(*services_.store);
@@ -165,7 +239,13 @@ void CRulesDlg::OpenEditor(int number) {
     std::vector<WindowIdentity> windows =
         services_.openWindows ? services_.openWindows() : std::vector<WindowIdentity>{};
     editor_ = std::make_unique<CRuleEditorDlg>(
-        start, std::move(windows), [this](std::string_view key) { return Text(key); }, this);
+        start, std::move(windows), [this](std::string_view key) { return Text(key); }, services_.paths, this);
+    editor_->reportSkinFailure = services_.reportSkinFailure;
+    if (const std::string failure = editor_->Prepare(); !failure.empty()) {
+        editor_.reset();
+        if (services_.reportSkinFailure) services_.reportSkinFailure(failure);
+        return;
+    }
     editor_->setWindowModality(Qt::WindowModal);
     connect(editor_.get(), &QDialog::finished, this, [this, number](int result) { OnEditorDone(number, result); });
     editor_->open();
@@ -210,6 +290,24 @@ void CRulesDlg::Done(const RuleEditResult& result, int number, int select) {
     refusal_ = result.Ok() ? QString() : TextOf(*services_.texts, RuleEditText(result, number));
     Reload();
     if (result.Ok() && select >= 0 && select < table_->rowCount()) table_->selectRow(select);
+}
+
+void CRulesDlg::OnSkinPictureFailed(const std::string& error) {
+    if (services_.reportSkinFailure) {
+        services_.reportSkinFailure(error);
+    } else {
+        CBaseDialog::OnSkinPictureFailed(error);
+    }
+}
+
+void CRulesDlg::reject() {
+    ReleaseSkin();
+    CBaseDialog::reject();
+}
+
+void CRulesDlg::accept() {
+    ReleaseSkin();
+    CBaseDialog::accept();
 }
 
 std::string CRulesDlg::Text(std::string_view key) const { return services_.texts->Text(key); }

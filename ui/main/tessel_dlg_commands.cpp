@@ -224,11 +224,14 @@ void CTesselDlg::ShowFirmwareUpdate() {
 
 void CTesselDlg::ShowRulesDialog() {
     if (rulesServices_.store == nullptr || rulesServices_.texts == nullptr) return;
-    if (rulesDlg_ == nullptr) rulesDlg_ = std::make_unique<CRulesDlg>(rulesServices_, this);
-    rulesDlg_->Reload();
-    rulesDlg_->show();
-    rulesDlg_->raise();
-    rulesDlg_->activateWindow();
+    if (rulesDlg_ == nullptr) {
+        // The dialog's skin lies beside the window's own, and fails the way the other dialogs' skins do.
+        RulesDialogServices services = rulesServices_;
+        services.paths = services_.paths;
+        services.reportSkinFailure = services_.reportSkinFailure;
+        rulesDlg_ = std::make_unique<CRulesDlg>(std::move(services), this);
+    }
+    rulesDlg_->Open();
 }
 
 void CTesselDlg::RestoreFromChosenFile() {

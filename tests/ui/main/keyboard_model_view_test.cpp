@@ -17,6 +17,7 @@
 #include "tests/service/private_bus.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/temp_folder.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_model_view.h"
@@ -259,6 +260,9 @@ TEST_F(KeyboardModelViewTest, TheButtonMenuOpensTheRulesDialogWhoseChangesTheSwi
     services.texts = &texts_;
     services.rulesChanged = [&following] { following.ReloadRules(); };
     window_->SetRulesDialog(std::move(services));
+    // The dialog's skin, beside the window's.
+    dir_.Write("Skins/Rules.ini", "[SCREEN]\nMain=rules_back.bmp\n");
+    test::SaveImage(dir_, "Skins/rules_back.bmp", test::Solid(660, 420, Qt::darkGray));
 
     // The button menu's item opens the dialog.
     bool itemFound = false;
