@@ -28,7 +28,7 @@ SdkDevice FuzzDevice() {
     direct.flags = kModeHasPerLedColour;
     direct.colourMode = kColourModePerLed;
     d.modes = {wave, direct};
-    d.zone = {"Keys", 2, 2, {0, 1, 2, kNoLedInCell}};
+    d.zone = {"Keys", 2, 2, {0, 1, 2, kNoLedInCell}, ""};
     d.leds = {{"A", 0}, {"B", 1}, {"C", 2}};
     d.colours = {0, 0, 0};
     return d;
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<Command> commands;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         const auto part = stream.subspan(at, std::min(piece, stream.size() - at));
-        if (connection.Receive(part, present ? &device : nullptr, replies, commands) == Connection::Outcome::Close) break;
+        if (connection.Receive(part, present ? &device : nullptr, replies, commands) == Connection::Outcome::Close)
+            break;
     }
     CheckReplies(replies);
     CheckCommands(commands, device);
@@ -79,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)DecodeUpdateLeds(payload);
     (void)DecodeUpdateZoneLeds(payload);
     (void)DecodeUpdateSingleLed(payload);
-    for (uint32_t version = 0; version <= kHighestVersion; ++version) (void)DecodeUpdateMode(payload, version);
+    (void)DecodeText(payload, 256);
+    for (uint32_t version = 0; version <= kHighestVersion; ++version) {
+        (void)DecodeUpdateMode(payload, version);
+        (void)DecodeUpdateZoneMode(payload, version);
+    }
     return 0;
 }

@@ -13,6 +13,7 @@ namespace tessel::openrgb {
 
 class ByteWriter {
 public:
+    void U8(uint8_t value) { bytes_.push_back(value); }
     void U16(uint16_t value);
     void U32(uint32_t value);
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }

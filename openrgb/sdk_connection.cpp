@@ -1,6 +1,7 @@
 #include "openrgb/sdk_connection.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "openrgb/sdk_bytes.h"
 #include "openrgb/sdk_controller_block.h"
@@ -11,7 +12,9 @@ namespace tessel::openrgb {
 namespace {
 
 constexpr uint32_t kBrightnessVersion = 3;     // mode blocks carry brightness from here on
-constexpr std::size_t kClientNameLimit = 256;  // characters of a client's name kept
+constexpr std::size_t kClientNameLimit = 256;  // characters of a client's name or host name kept
+constexpr std::size_t kBlockSizeBytes = 4;     // the data block's leading size, which a pushed block leaves out
+constexpr int32_t kZoneFollowsDevice = -1;     // a zone mode index: the zone has the device's mode
 // Mode flag bits beyond the device record's own constants.
 constexpr uint32_t kModeHasDirectionUD = 1u << 2;
 constexpr uint32_t kModeHasDirectionHV = 1u << 3;
@@ -27,6 +30,22 @@ void AppendU32Reply(std::vector<uint8_t>& out, uint32_t deviceIndex, uint32_t pa
     ByteWriter w;
     w.U32(value);
     Append(out, Packet(deviceIndex, packetId, w.Bytes()));
+}
+
+// A text packet's payload: the bytes and a NUL.
+std::vector<uint8_t> TextPayload(const std::string& text) {
+    std::vector<uint8_t> out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+// Whether a packet names the device in its header: the LED, mode and configuration requests, those of
+// version 6 only at that version. Any other id this server does not know.
+bool NamesDevice(uint32_t id, bool version6) {
+    if (id == kUpdateLeds || id == kUpdateZoneLeds || id == kUpdateSingleLed || id == kSetCustomMode ||
+        id == kUpdateMode || id == kSaveMode || (id >= kResizeZone && id <= kSetHidden))
+        return true;
+    return version6 && (id == kUpdateZoneMode || id == kDeviceConfiguration || id == kZoneConfiguration);
 }
 
 // The reply to a list request this server has nothing for: size, then a u16 count of 0.
@@ -68,7 +87,8 @@ bool LedsFit(std::size_t first, std::size_t count, std::size_t leds) { return fi
 Command ColoursFrom(std::size_t first, const std::vector<SdkColour>& colours) {
     Command c;
     c.kind = Command::Kind::SetColours;
-    for (std::size_t i = 0; i < colours.size(); ++i) c.colours.emplace_back(static_cast<uint32_t>(first + i), colours[i]);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        c.colours.emplace_back(static_cast<uint32_t>(first + i), colours[i]);
     return c;
 }
 
@@ -121,70 +141,143 @@ Connection::Outcome Connection::Receive(std::span<const uint8_t> bytes, const Sd
 
 void Connection::Handle(const Header& header, std::span<const uint8_t> payload, const SdkDevice* device,
                         std::vector<uint8_t>& replies, std::vector<Command>& commands) {
-    // Requests that name the device are dropped while it is away or when they name another one.
-    const SdkDevice* named = header.deviceIndex == 0 ? device : nullptr;
+    const AckStatus status = Serve(header, payload, device, replies, commands);
+    // Every request is acknowledged once the client speaks version 6, the version request that agreed on it too.
+    if (!Acknowledges()) return;
+    ByteWriter w;
+    w.U32(header.packetId);
+    w.U32(static_cast<uint32_t>(status));
+    Append(replies, Packet(header.deviceIndex, kAck, w.Bytes()));
+}
+
+const SdkDevice* Connection::Named(const Header& header, const SdkDevice* device) const {
+    if (device == nullptr) return nullptr;
+    return header.deviceIndex == (Acknowledges() ? device->id : 0) ? device : nullptr;
+}
+
+AckStatus Connection::Serve(const Header& header, std::span<const uint8_t> payload, const SdkDevice* device,
+                            std::vector<uint8_t>& replies, std::vector<Command>& commands) {
     switch (header.packetId) {
-        case kRequestControllerCount: AppendU32Reply(replies, 0, kRequestControllerCount, device ? 1 : 0); return;
+        case kRequestControllerCount: {
+            ByteWriter w;
+            w.U32(device ? 1 : 0);
+            if (Acknowledges() && device) w.U32(device->id);
+            Append(replies, Packet(0, kRequestControllerCount, w.Bytes()));
+            return AckStatus::Ok;
+        }
         case kRequestControllerData: {
-            const uint32_t asked = std::min(DecodeU32Payload(payload).value_or(0), kHighestVersion);
-            if (!negotiated_) dataVersion_ = asked;
-            if (named == nullptr || !IsConsistent(*named)) return;
+            // From version 6 on the payload is not read: the block has the agreed version. Below, the version
+            // asked for, at most the last one without ids.
+            uint32_t asked = version_;
+            if (!Acknowledges()) {
+                asked = std::min(DecodeU32Payload(payload).value_or(0), kIdsVersion - 1);
+                if (!negotiated_) dataVersion_ = asked;
+            }
+            const SdkDevice* named = Named(header, device);
+            if (named == nullptr) return AckStatus::BadId;
+            if (!IsConsistent(*named)) return AckStatus::Error;
             Append(replies, Packet(header.deviceIndex, kRequestControllerData, EncodeControllerBlock(*named, asked)));
-            return;
+            return AckStatus::Ok;
         }
         case kRequestProtocolVersion: {
             const std::optional<uint32_t> asked = DecodeU32Payload(payload);
-            if (!asked) return;
+            if (!asked) return AckStatus::BadData;
             version_ = std::min(*asked, kHighestVersion);
             negotiated_ = true;
             AppendU32Reply(replies, 0, kRequestProtocolVersion, kHighestVersion);
-            return;
+            if (Acknowledges()) Append(replies, Packet(0, kServerName, TextPayload(identity_.name)));
+            return AckStatus::Ok;
         }
-        case kSetClientName: {
-            std::string name(payload.begin(), payload.end());
-            name = name.substr(0, std::min(name.find('\0'), kClientNameLimit));
-            clientName_ = std::move(name);
-            return;
+        case kSetClientName: clientName_ = DecodeText(payload, kClientNameLimit); return AckStatus::Ok;
+        case kSetClientFlags: {
+            if (!Acknowledges()) return AckStatus::Unsupported;
+            const std::optional<uint32_t> flags = DecodeU32Payload(payload);
+            if (!flags) return AckStatus::BadData;
+            clientFlags_ = *flags;
+            AppendU32Reply(replies, 0, kServerFlagsReply, kServerFlags);
+            return AckStatus::Ok;
         }
+        case kSetClientHostName:
+            if (!Acknowledges()) return AckStatus::Unsupported;
+            clientHostName_ = DecodeText(payload, kClientNameLimit);
+            Append(replies, Packet(0, kServerHostName, TextPayload(identity_.hostName)));
+            return AckStatus::Ok;
+        case kRequestRescanDevices: return AckStatus::Ok;  // the keyboard's coming and going is followed anyway
         case kRequestProfileList:
-        case kRequestPluginList: AppendEmptyList(replies, header.packetId); return;
+        case kRequestPluginList: AppendEmptyList(replies, header.packetId); return AckStatus::Ok;
         default: break;
     }
-    if (named == nullptr) return;
-    const std::size_t leds = named->leds.size();
+    if (!NamesDevice(header.packetId, Acknowledges())) return AckStatus::Unsupported;  // its bytes were skipped
+    const SdkDevice* named = Named(header, device);
+    if (named == nullptr) return AckStatus::BadId;
+    return ServeDevice(header, payload, *named, commands);
+}
+
+AckStatus Connection::ServeDevice(const Header& header, std::span<const uint8_t> payload, const SdkDevice& device,
+                                  std::vector<Command>& commands) {
+    const std::size_t leds = device.leds.size();
     switch (header.packetId) {
-        case kUpdateLeds:
-            if (const auto update = DecodeUpdateLeds(payload); update && LedsFit(0, update->colours.size(), leds))
-                commands.push_back(ColoursFrom(0, update->colours));
-            return;
-        case kUpdateZoneLeds:
+        case kUpdateLeds: {
+            const auto update = DecodeUpdateLeds(payload);
+            if (!update || !LedsFit(0, update->colours.size(), leds)) return AckStatus::BadData;
+            commands.push_back(ColoursFrom(0, update->colours));
+            return AckStatus::Ok;
+        }
+        case kUpdateZoneLeds: {
             // The one zone holds every LED from the first.
-            if (const auto update = DecodeUpdateZoneLeds(payload);
-                update && update->zone == 0 && LedsFit(0, update->colours.size(), leds))
-                commands.push_back(ColoursFrom(0, update->colours));
-            return;
-        case kUpdateSingleLed:
-            if (const auto update = DecodeUpdateSingleLed(payload);
-                update && update->led >= 0 && static_cast<std::size_t>(update->led) < leds)
-                commands.push_back(ColoursFrom(static_cast<std::size_t>(update->led), {update->colour}));
-            return;
-        case kSetCustomMode: commands.push_back(Command{Command::Kind::SetCustomMode, {}, 0, {}}); return;
+            const auto update = DecodeUpdateZoneLeds(payload);
+            if (!update || update->zone != 0 || !LedsFit(0, update->colours.size(), leds)) return AckStatus::BadData;
+            commands.push_back(ColoursFrom(0, update->colours));
+            return AckStatus::Ok;
+        }
+        case kUpdateSingleLed: {
+            const auto update = DecodeUpdateSingleLed(payload);
+            if (!update || update->led < 0 || static_cast<std::size_t>(update->led) >= leds) return AckStatus::BadData;
+            commands.push_back(ColoursFrom(static_cast<std::size_t>(update->led), {update->colour}));
+            return AckStatus::Ok;
+        }
+        case kSetCustomMode: commands.push_back(Command{Command::Kind::SetCustomMode, {}, 0, {}}); return AckStatus::Ok;
         case kUpdateMode:
         case kSaveMode: {
             const auto update = DecodeUpdateMode(payload, ParseVersion());
-            if (!update || update->modeIndex < 0 || static_cast<std::size_t>(update->modeIndex) >= named->modes.size())
-                return;
-            const auto mode = AcceptedMode(named->modes[static_cast<std::size_t>(update->modeIndex)], update->mode,
-                                           ParseVersion());
-            if (!mode) return;
-            commands.push_back(Command{header.packetId == kSaveMode ? Command::Kind::SaveMode : Command::Kind::UpdateMode,
-                                       {}, update->modeIndex, *mode});
-            return;
+            if (!update || update->modeIndex < 0 || static_cast<std::size_t>(update->modeIndex) >= device.modes.size())
+                return AckStatus::BadData;
+            const auto mode =
+                AcceptedMode(device.modes[static_cast<std::size_t>(update->modeIndex)], update->mode, ParseVersion());
+            if (!mode) return AckStatus::BadData;
+            commands.push_back(
+                Command{header.packetId == kSaveMode ? Command::Kind::SaveMode : Command::Kind::UpdateMode,
+                        {},
+                        update->modeIndex,
+                        *mode});
+            return AckStatus::Ok;
         }
-        default: return;  // unknown or not served: its bytes were taken, the connection stays
+        case kUpdateZoneMode: {
+            // The zone has no modes of its own: it may only go on following the device.
+            const auto update = DecodeUpdateZoneMode(payload, ParseVersion());
+            if (!update || update->zone != 0 || update->modeIndex < kZoneFollowsDevice) return AckStatus::BadData;
+            return update->modeIndex == kZoneFollowsDevice ? AckStatus::Ok : AckStatus::NotAllowed;
+        }
+        default: return AckStatus::NotAllowed;  // zone sizes, segments, configuration: the keyboard is fixed
     }
 }
 
 std::vector<uint8_t> DeviceListUpdatedPacket() { return Packet(0, kDeviceListUpdated); }
+
+std::vector<uint8_t> SignalUpdatePacket(const SdkDevice& device, UpdateReason reason) {
+    ByteWriter w;
+    w.U32(0);  // inner size, set at the end
+    w.U32(static_cast<uint32_t>(reason));
+    if (reason == UpdateReason::Leds) {
+        const std::size_t n = std::min<std::size_t>(device.colours.size(), std::numeric_limits<uint16_t>::max());
+        w.U16(static_cast<uint16_t>(n));
+        for (std::size_t i = 0; i < n; ++i) w.U32(device.colours[i]);
+    } else {
+        const std::vector<uint8_t> block = EncodeControllerBlock(device, kIdsVersion);
+        w.Bytes().insert(w.Bytes().end(), block.begin() + kBlockSizeBytes, block.end());
+    }
+    w.PatchU32(0, static_cast<uint32_t>(w.Size()));
+    return Packet(device.id, kSignalUpdate, w.Bytes());
+}
 
 }  // namespace tessel::openrgb

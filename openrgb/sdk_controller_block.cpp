@@ -11,6 +11,10 @@ constexpr uint32_t kVendorVersion = 1;      // the vendor string
 constexpr uint32_t kBrightnessVersion = 3;  // brightness limits and value of a mode
 constexpr uint32_t kSegmentsVersion = 4;    // a zone's segment list
 constexpr uint32_t kFlagsVersion = 5;       // zone flags, LED display names and device flags
+// Version 6 drops the numbers of modes and LEDs, gives a zone its own active mode, zone modes and display name,
+// and ends the device with its display name and configuration JSON.
+constexpr uint32_t kDisplayNameVersion = 6;
+constexpr int32_t kZoneFollowsDevice = -1;  // a zone's active mode: none of its own
 
 // Counts travel as u16; a record holds far fewer, and the encoder never wraps one.
 uint16_t Count(std::size_t n) {
@@ -42,6 +46,18 @@ void EncodeZone(ByteWriter& w, const SdkZone& zone, uint32_t ledCount, uint32_t 
     }
     if (version >= kSegmentsVersion) w.U16(0);
     if (version >= kFlagsVersion) w.U32(0);
+    if (version >= kDisplayNameVersion) {
+        w.I32(kZoneFollowsDevice);
+        w.U16(0);  // no zone modes
+        w.String(zone.displayName);
+    }
+}
+
+// The device's display name and its configuration JSON: a u32 length counting the NUL, the text, the NUL.
+void EncodeDeviceTail(ByteWriter& w, const SdkDevice& device) {
+    w.String(device.displayName);
+    w.U32(1);
+    w.U8(0);  // no configuration: the empty text
 }
 
 }  // namespace
@@ -58,7 +74,7 @@ bool IsConsistent(const SdkDevice& device) {
 
 void EncodeMode(ByteWriter& w, const SdkMode& mode, uint32_t version) {
     w.String(mode.name);
-    w.I32(mode.value);
+    if (version < kDisplayNameVersion) w.I32(mode.value);
     w.U32(mode.flags);
     w.U32(mode.speedMin);
     w.U32(mode.speedMax);
@@ -77,7 +93,7 @@ void EncodeMode(ByteWriter& w, const SdkMode& mode, uint32_t version) {
 
 bool DecodeMode(ByteReader& r, SdkMode& mode, uint32_t version) {
     r.String(mode.name);
-    r.I32(mode.value);
+    if (version < kDisplayNameVersion) r.I32(mode.value);
     r.U32(mode.flags);
     r.U32(mode.speedMin);
     r.U32(mode.speedMax);
@@ -118,13 +134,14 @@ std::vector<uint8_t> EncodeControllerBlock(const SdkDevice& device, uint32_t ver
     w.U16(leds);
     for (uint16_t i = 0; i < leds; ++i) {
         w.String(device.leds[i].name);
-        w.U32(device.leds[i].value);
+        if (version < kDisplayNameVersion) w.U32(device.leds[i].value);
     }
     EncodeColours(w, device.colours);
     if (version >= kFlagsVersion) {
         w.U16(0);  // no display names: clients show the LED names
         w.U32(0);  // device flags
     }
+    if (version >= kDisplayNameVersion) EncodeDeviceTail(w, device);
     w.PatchU32(0, static_cast<uint32_t>(w.Size()));
     return std::move(w.Bytes());
 }

@@ -31,7 +31,7 @@ using SdkColour = uint32_t;
 
 struct SdkMode {
     std::string name;
-    int32_t value = 0;  // the server's own number of the mode, echoed back by clients
+    int32_t value = 0;  // the server's own number of the mode, echoed back by clients below version 6
     uint32_t flags = 0;
     uint32_t speedMin = 0, speedMax = 0;
     uint32_t brightnessMin = 0, brightnessMax = 0;
@@ -46,18 +46,21 @@ struct SdkZone {
     std::string name;
     uint32_t height = 0, width = 0;
     std::vector<uint32_t> map;
+    std::string displayName;  // version 6; empty: clients show the name
     bool operator==(const SdkZone&) const = default;
 };
 
 struct SdkLed {
     std::string name;
-    uint32_t value = 0;  // the device's own number of the LED
+    uint32_t value = 0;  // the device's own number of the LED (sent below version 6)
     bool operator==(const SdkLed&) const = default;
 };
 
 struct SdkDevice {
+    uint32_t id = 0;  // the unique id clients of version 6 name it by; a device that comes back gets a new one
     int32_t type = kDeviceTypeKeyboard;
     std::string name, vendor, description, version, serial, location;
+    std::string displayName;  // version 6; empty: clients show the name
     std::vector<SdkMode> modes;
     int32_t activeMode = 0;
     SdkZone zone;  // holds every LED, in LED order

@@ -1,5 +1,7 @@
 #include "openrgb/sdk_requests.h"
 
+#include <algorithm>
+
 #include "openrgb/sdk_bytes.h"
 #include "openrgb/sdk_controller_block.h"
 
@@ -42,8 +44,7 @@ std::optional<LedsUpdate> DecodeUpdateLeds(std::span<const uint8_t> payload) {
 std::optional<ZoneLedsUpdate> DecodeUpdateZoneLeds(std::span<const uint8_t> payload) {
     ByteReader r(payload);
     ZoneLedsUpdate update;
-    if (!InnerSizeMatches(r, payload) || !r.U32(update.zone) || !ReadColourList(r, update.colours))
-        return std::nullopt;
+    if (!InnerSizeMatches(r, payload) || !r.U32(update.zone) || !ReadColourList(r, update.colours)) return std::nullopt;
     return update;
 }
 
@@ -63,6 +64,24 @@ std::optional<ModeUpdate> DecodeUpdateMode(std::span<const uint8_t> payload, uin
         r.Left() != 0)
         return std::nullopt;
     return update;
+}
+
+std::optional<ZoneModeUpdate> DecodeUpdateZoneMode(std::span<const uint8_t> payload, uint32_t version) {
+    ByteReader r(payload);
+    ZoneModeUpdate update;
+    if (!InnerSizeMatches(r, payload) || !r.I32(update.zone) || !r.I32(update.modeIndex)) return std::nullopt;
+    if (update.modeIndex >= 0) {
+        SdkMode mode;
+        if (!DecodeMode(r, mode, version)) return std::nullopt;
+        update.mode = std::move(mode);
+    }
+    if (r.Left() != 0) return std::nullopt;
+    return update;
+}
+
+std::string DecodeText(std::span<const uint8_t> payload, std::size_t limit) {
+    std::string text(payload.begin(), payload.end());
+    return text.substr(0, std::min(text.find('\0'), limit));
 }
 
 }  // namespace tessel::openrgb

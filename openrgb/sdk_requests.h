@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "openrgb/sdk_device.h"
@@ -30,11 +31,20 @@ struct ModeUpdate {
     int32_t modeIndex = 0;
     SdkMode mode;
 };
+// A zone's own mode (version 6): a mode block follows only when modeIndex is 0 or more.
+struct ZoneModeUpdate {
+    int32_t zone = 0;
+    int32_t modeIndex = 0;
+    std::optional<SdkMode> mode;
+};
 
 std::optional<LedsUpdate> DecodeUpdateLeds(std::span<const uint8_t> payload);
 std::optional<ZoneLedsUpdate> DecodeUpdateZoneLeds(std::span<const uint8_t> payload);
 std::optional<SingleLedUpdate> DecodeUpdateSingleLed(std::span<const uint8_t> payload);
 // The mode block is laid out as version says.
 std::optional<ModeUpdate> DecodeUpdateMode(std::span<const uint8_t> payload, uint32_t version);
+std::optional<ZoneModeUpdate> DecodeUpdateZoneMode(std::span<const uint8_t> payload, uint32_t version);
+// A text payload: the bytes up to the first NUL, at most limit of them.
+std::string DecodeText(std::span<const uint8_t> payload, std::size_t limit);
 
 }  // namespace tessel::openrgb

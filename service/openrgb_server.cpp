@@ -1,6 +1,7 @@
 #include "service/openrgb_server.h"
 
 #include <QHostAddress>
+#include <QSysInfo>
 #include <array>
 
 #include "config/text_format.h"
@@ -17,8 +18,8 @@ constexpr const char* kListenFailedText = "OPENRGB_SERVER_FAILED";
 // The properties whose change means the device may look different now.
 bool DescribesDevice(const QString& name) {
     return name == QLatin1String("Present") || name == QLatin1String("ActiveProfile") ||
-           name == QLatin1String("Effect") || name == QLatin1String("Brightness") ||
-           name == QLatin1String("Speed") || name == QLatin1String("Colour") || name == QLatin1String("Busy");
+           name == QLatin1String("Effect") || name == QLatin1String("Brightness") || name == QLatin1String("Speed") ||
+           name == QLatin1String("Colour") || name == QLatin1String("Busy");
 }
 
 }  // namespace
@@ -31,9 +32,16 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
       leds_(KeyboardLeds(layoutFile)),
       present_(model.State().present),
       sender_([this](const std::vector<LedColour>& colours) { model_.SetKeyColours(colours); }) {
+    if (present_) deviceId_ = nextDeviceId_++;
+    identity_.hostName = QSysInfo::machineHostName().toStdString();
+    pushTimer_.setSingleShot(true);
+    connect(&pushTimer_, &QTimer::timeout, this, &OpenRgbServer::PushDevice);
     connect(&server_, &QTcpServer::newConnection, this, &OpenRgbServer::OnNewConnection);
     connect(&model_, &KeyboardModel::PropertiesChanged, this, &OpenRgbServer::OnModelChanged);
-    connect(&model_, &KeyboardModel::LightingChanged, this, [this] { deviceStale_ = true; });
+    connect(&model_, &KeyboardModel::LightingChanged, this, [this] {
+        deviceStale_ = true;
+        SchedulePush(openrgb::UpdateReason::Mode, false);
+    });
     model_.SetOpenRgbSwitch([this](bool on) { return Switch(on); });
     Announce();
 }
@@ -102,7 +110,7 @@ void OpenRgbServer::OnNewConnection() {
             socket->deleteLater();
             continue;
         }
-        clients_[socket] = std::make_unique<Client>();
+        clients_[socket] = std::make_unique<Client>(Client{openrgb::Connection(identity_)});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
     }
@@ -125,10 +133,11 @@ void OpenRgbServer::OnReadable(QTcpSocket* socket) {
         std::vector<uint8_t> replies;
         std::vector<openrgb::Command> commands;
         const openrgb::SdkDevice* device = CurrentDevice();
-        const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()),
-                                                    static_cast<std::size_t>(read));
+        const auto bytes =
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()), static_cast<std::size_t>(read));
         const auto outcome = clients_.at(socket)->connection.Receive(bytes, device, replies, commands);
-        if (!replies.empty()) socket->write(reinterpret_cast<const char*>(replies.data()), static_cast<qint64>(replies.size()));
+        if (!replies.empty())
+            socket->write(reinterpret_cast<const char*>(replies.data()), static_cast<qint64>(replies.size()));
         Run(commands);
         if (clients_.count(socket) == 0) return;
         if (outcome == openrgb::Connection::Outcome::Close || socket->bytesToWrite() > kOpenRgbMaxUnreadBytes) {
@@ -152,10 +161,17 @@ void OpenRgbServer::OnModelChanged(const QStringList& names) {
     for (const QString& name : names) describes = describes || DescribesDevice(name);
     if (describes) deviceStale_ = true;
     const bool present = model_.State().present;
-    if (present == present_) return;
+    if (present == present_) {
+        if (describes && present) SchedulePush(openrgb::UpdateReason::Mode, false);
+        return;
+    }
     present_ = present;
     device_.reset();
     sender_.Clear();
+    pushReason_.reset();
+    pushTimer_.stop();
+    // The keyboard that comes back is a new device to clients of version 6: ids are never used twice.
+    if (present) deviceId_ = nextDeviceId_++;
     // A client drops its devices and asks again: the count is now 1, or 0.
     Broadcast(openrgb::DeviceListUpdatedPacket());
 }
@@ -169,6 +185,7 @@ const openrgb::SdkDevice* OpenRgbServer::CurrentDevice() {
         if (model_.ReadActiveLighting(lighting, colours).Ok()) {
             openrgb::SdkDevice device =
                 DescribeKeyboard(leds_, ModesOf(lighting, model_.Services().effectName), colours);
+            device.id = deviceId_;
             if (openrgb::IsConsistent(device)) {
                 device_ = std::move(device);
                 deviceStale_ = false;
@@ -184,10 +201,11 @@ void OpenRgbServer::Run(const std::vector<openrgb::Command>& commands) {
         switch (command.kind) {
             case openrgb::Command::Kind::SetColours: SetColours(command); break;
             case openrgb::Command::Kind::SetCustomMode:
-                if (const auto index = CustomModeIndex(device_->modes)) SetMode(device_->modes[*index]);
+                if (const auto index = CustomModeIndex(device_->modes))
+                    SetMode(device_->modes[*index], openrgb::UpdateReason::Mode);
                 break;
-            case openrgb::Command::Kind::UpdateMode:
-            case openrgb::Command::Kind::SaveMode: SetMode(command.mode); break;
+            case openrgb::Command::Kind::UpdateMode: SetMode(command.mode, openrgb::UpdateReason::Mode); break;
+            case openrgb::Command::Kind::SaveMode: SetMode(command.mode, openrgb::UpdateReason::Save); break;
         }
     }
 }
@@ -200,13 +218,45 @@ void OpenRgbServer::SetColours(const openrgb::Command& command) {
         colours.push_back({static_cast<int>(device_->leds[index].value), colour, 0});
     }
     sender_.Put(colours);
+    Push(openrgb::SignalUpdatePacket(*device_, openrgb::UpdateReason::Leds));
 }
 
-void OpenRgbServer::SetMode(const openrgb::SdkMode& mode) {
+void OpenRgbServer::SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason reason) {
     LightingOptions options;
     options.request = RequestOfMode(mode);
     model_.SetLighting(options);
     deviceStale_ = true;
+    // Pushed even when the keyboard refused: the client learns what the device holds.
+    SchedulePush(reason, true);
+}
+
+bool OpenRgbServer::AnyPushed() const {
+    for (const auto& [socket, client] : clients_)
+        if (client->connection.Acknowledges()) return true;
+    return false;
+}
+
+void OpenRgbServer::Push(const std::vector<uint8_t>& packet) {
+    std::vector<QTcpSocket*> slow;
+    for (const auto& [socket, client] : clients_) {
+        if (!client->connection.Acknowledges()) continue;
+        socket->write(reinterpret_cast<const char*>(packet.data()), static_cast<qint64>(packet.size()));
+        if (socket->bytesToWrite() > kOpenRgbMaxUnreadBytes) slow.push_back(socket);
+    }
+    for (QTcpSocket* socket : slow) Drop(socket);
+}
+
+void OpenRgbServer::SchedulePush(openrgb::UpdateReason reason, bool replace) {
+    if (!AnyPushed()) return;
+    if (replace || !pushReason_) pushReason_ = reason;
+    if (!pushTimer_.isActive()) pushTimer_.start(0);
+}
+
+void OpenRgbServer::PushDevice() {
+    const std::optional<openrgb::UpdateReason> reason = pushReason_;
+    pushReason_.reset();
+    if (!reason || !AnyPushed()) return;
+    if (const openrgb::SdkDevice* device = CurrentDevice()) Push(openrgb::SignalUpdatePacket(*device, *reason));
 }
 
 }  // namespace tessel

@@ -2,11 +2,13 @@
 // while it is present (none while it is away, and every client is told when it comes or goes), and carries
 // the clients' changes out through the keyboard model, the same way the window's lighting panel does. Each
 // client has its own connection state; a client that breaks the protocol or stops reading is dropped alone.
+// Clients of version 6 are pushed every change of the device, theirs, other clients' and the window's alike.
 #pragma once
 
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,6 +49,8 @@ public:
     bool Listening() const { return server_.isListening(); }
     uint16_t Port() const { return server_.isListening() ? server_.serverPort() : 0; }
     std::size_t ClientCount() const { return clients_.size(); }
+    // The id the device has now for clients of version 6; a keyboard that comes back gets the next one.
+    uint32_t DeviceId() const { return deviceId_; }
     const KeyColourSender& Sender() const { return sender_; }
 
 private:
@@ -61,7 +65,14 @@ private:
     void Broadcast(const std::vector<uint8_t>& packet);
     void Run(const std::vector<openrgb::Command>& commands);
     void SetColours(const openrgb::Command& command);
-    void SetMode(const openrgb::SdkMode& mode);
+    void SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason reason);
+    // Sends packet to the clients that are pushed changes (version 6).
+    void Push(const std::vector<uint8_t>& packet);
+    // The whole device is pushed once the current change is done (the model tells of one change in several
+    // signals); a reason asked for by a client's own change replaces the general one.
+    void SchedulePush(openrgb::UpdateReason reason, bool replace);
+    void PushDevice();
+    bool AnyPushed() const;
     // The device as it stands; read again from the keyboard after a change. Null while the keyboard is away.
     const openrgb::SdkDevice* CurrentDevice();
     void Announce();
@@ -74,6 +85,11 @@ private:
     std::optional<openrgb::SdkDevice> device_;
     bool deviceStale_ = true;
     bool present_ = false;
+    uint32_t deviceId_ = 0;
+    uint32_t nextDeviceId_ = 0;
+    openrgb::ServerIdentity identity_;
+    std::optional<openrgb::UpdateReason> pushReason_;
+    QTimer pushTimer_;
     KeyColourSender sender_;
 };
 

@@ -30,9 +30,11 @@ TEST(SdkFuzzTarget, EverySeedRunsCleanAndEveryServedPacketHasOne) {
             at += kHeaderSize + header->size;
         }
     }
-    for (uint32_t id : {kRequestControllerCount, kRequestControllerData, kRequestProtocolVersion, kSetClientName,
-                        kRequestProfileList, kRequestPluginList, kUpdateLeds, kUpdateZoneLeds, kUpdateSingleLed,
-                        kSetCustomMode, kUpdateMode, kSaveMode})
+    for (uint32_t id : std::initializer_list<uint32_t>{
+             kRequestControllerCount, kRequestControllerData, kRequestProtocolVersion, kSetClientName,
+             kRequestProfileList, kRequestPluginList, kUpdateLeds, kUpdateZoneLeds, kUpdateSingleLed, kSetCustomMode,
+             kUpdateMode, kSaveMode, kSetClientFlags, kSetClientHostName, kUpdateZoneMode, 1003u, kDeviceConfiguration,
+             kZoneConfiguration})
         EXPECT_TRUE(ids.count(id)) << "no seed for packet " << id;
 }
 

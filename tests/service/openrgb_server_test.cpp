@@ -17,13 +17,13 @@
 
 #include "base/cini_file.h"
 #include "base/memory_settings_store.h"
-#include "openrgb/sdk_server_settings.h"
 #include "base/skin_rect.h"
 #include "config/image_file.h"
 #include "config/key_button_map.h"
 #include "device/command_set.h"
 #include "device/input_dispatcher.h"
 #include "lighting/lighting_model.h"
+#include "openrgb/sdk_server_settings.h"
 #include "profiles/config_names.h"
 #include "profiles/light_mode_file.h"
 #include "service/model_device_events.h"
@@ -47,8 +47,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 }
 
 std::string EnglishEffect(int effect) {
-    static const std::map<int, std::string> names = {{1, "Spectrum cycle"}, {2, "Wave"}, {5, "Custom (per key)"},
-                                                     {10, "Breathing"}, {16, "Reactive"}};
+    static const std::map<int, std::string> names = {
+        {1, "Spectrum cycle"}, {2, "Wave"}, {5, "Custom (per key)"}, {10, "Breathing"}, {16, "Reactive"}};
     const auto found = names.find(effect);
     return found == names.end() ? std::string() : found->second;
 }
@@ -149,26 +149,32 @@ struct Reader {
 struct ClientMode {
     std::string name;
     uint32_t value, flags, speedMin, speedMax, brightnessMin = 0, brightnessMax = 0, coloursMin, coloursMax, speed,
-        brightness = 0, direction, colourMode;
+                                               brightness = 0, direction, colourMode;
     std::vector<uint32_t> colours;
 };
 
 struct ClientDevice {
     uint32_t type;
-    std::string name, vendor, description;
+    std::string name, vendor, description, displayName, configuration;
     std::vector<ClientMode> modes;
     uint32_t activeMode;
     uint32_t zoneType, ledsMin, ledsMax, ledsCount, height = 0, width = 0;
+    uint32_t zoneActiveMode = 0, zoneModes = 0;  // version 6
+    std::string zoneDisplayName;
     std::vector<uint32_t> map;
     std::vector<std::pair<std::string, uint32_t>> leds;
     std::vector<uint32_t> colours;
 };
 
-// Reads the block of a data reply at version; every count checked, the end exactly the block's size.
-ClientDevice ParseBlock(const std::vector<uint8_t>& payload, uint32_t version) {
+// Reads the block of a data reply at version; every count checked, the end exactly the block's size. A block
+// pushed with a change has no size of its own and starts at offset.
+ClientDevice ParseBlock(const std::vector<uint8_t>& payload, uint32_t version, std::size_t offset = 0) {
     Reader r{payload};
+    r.at = offset;
     ClientDevice d;
-    EXPECT_EQ(r.U32(), payload.size()) << "data size";
+    if (offset == 0) {
+        EXPECT_EQ(r.U32(), payload.size()) << "data size";
+    }
     d.type = r.U32();
     d.name = r.Str();
     if (version >= 1) d.vendor = r.Str();
@@ -181,7 +187,7 @@ ClientDevice ParseBlock(const std::vector<uint8_t>& payload, uint32_t version) {
     for (uint16_t i = 0; i < modes && r.ok; ++i) {
         ClientMode m;
         m.name = r.Str();
-        m.value = r.U32();
+        m.value = version < 6 ? r.U32() : 0;
         m.flags = r.U32();
         m.speedMin = r.U32();
         m.speedMax = r.U32();
@@ -215,11 +221,18 @@ ClientDevice ParseBlock(const std::vector<uint8_t>& payload, uint32_t version) {
     if (version >= 4) {
         EXPECT_EQ(r.U16(), 0) << "no segments";
     }
-    if (version >= 5) r.U32();  // zone flags
+    if (version >= 5) {
+        EXPECT_EQ(r.U32(), 0u) << "zone flags";
+    }
+    if (version >= 6) {
+        d.zoneActiveMode = r.U32();
+        d.zoneModes = r.U16();
+        d.zoneDisplayName = r.Str();
+    }
     const uint16_t leds = r.U16();
     for (uint16_t i = 0; i < leds && r.ok; ++i) {
         std::string name = r.Str();
-        d.leds.emplace_back(name, r.U32());
+        d.leds.emplace_back(name, version < 6 ? r.U32() : 0);
     }
     const uint16_t colours = r.U16();
     for (uint16_t i = 0; i < colours && r.ok; ++i) d.colours.push_back(r.U32());
@@ -227,6 +240,17 @@ ClientDevice ParseBlock(const std::vector<uint8_t>& payload, uint32_t version) {
         const uint16_t names = r.U16();
         for (uint16_t i = 0; i < names && r.ok; ++i) r.Str();
         r.U32();  // device flags
+    }
+    if (version >= 6) {
+        d.displayName = r.Str();
+        const uint32_t length = r.U32();
+        if (r.ok && length >= 1 && length <= payload.size() - r.at) {
+            d.configuration.assign(payload.begin() + r.at, payload.begin() + r.at + length - 1);
+            EXPECT_EQ(payload[r.at + length - 1], 0) << "the configuration ends with a NUL";
+            r.at += length;
+        } else {
+            ADD_FAILURE() << "configuration length " << length;
+        }
     }
     EXPECT_TRUE(r.ok) << "the block ends early";
     EXPECT_EQ(r.at, payload.size()) << "the block has bytes beyond its fields";
@@ -251,24 +275,34 @@ public:
         socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
         socket_.flush();
     }
-    // The next packet: its id and payload; nothing within the time.
+    // The next packet (a pushed change passed over when SkipPushes): its id and payload; nothing within the time.
     std::optional<std::pair<uint32_t, std::vector<uint8_t>>> Next(std::chrono::milliseconds limit = 5s) {
+        auto next = NextPacket(limit);
+        while (skipPushes_ && next && next->first == 1150) next = NextPacket(limit);
+        return next;
+    }
+    // A keyboard that comes back is read by the program in steps, and each step that changes the device is
+    // pushed to clients of version 6: a test that follows only the device list passes over them.
+    void SkipPushes() { skipPushes_ = true; }
+    std::optional<std::pair<uint32_t, std::vector<uint8_t>>> NextPacket(std::chrono::milliseconds limit) {
         const auto whole = [this] {
             if (buffer_.size() < 16) return false;
             Reader r{buffer_};
             r.at = 12;
             return buffer_.size() >= 16 + r.U32();
         };
-        if (!WaitFor([&] {
-                const QByteArray got = socket_.readAll();
-                buffer_.insert(buffer_.end(), got.begin(), got.end());
-                return whole();
-            },
-            limit))
+        if (!WaitFor(
+                [&] {
+                    const QByteArray got = socket_.readAll();
+                    buffer_.insert(buffer_.end(), got.begin(), got.end());
+                    return whole();
+                },
+                limit))
             return std::nullopt;
         EXPECT_EQ(std::string(buffer_.begin(), buffer_.begin() + 4), "ORGB");
         Reader r{buffer_};
-        r.at = 8;
+        r.at = 4;
+        lastDevice_ = r.U32();
         const uint32_t id = r.U32();
         const uint32_t size = r.U32();
         std::vector<uint8_t> payload(buffer_.begin() + 16, buffer_.begin() + 16 + size);
@@ -289,27 +323,39 @@ public:
         if (!reply || reply->first != 0) return std::nullopt;
         return Reader{reply->second}.U32();
     }
-    std::optional<ClientDevice> Device(uint32_t version) {
+    std::optional<ClientDevice> Device(uint32_t version, uint32_t device = 0) {
         std::vector<uint8_t> p;
         PutU32(p, version);
-        Send(1, version == 0 ? std::vector<uint8_t>{} : p);
+        Send(1, version == 0 ? std::vector<uint8_t>{} : p, device);
         const auto reply = Next();
         if (!reply || reply->first != 1) return std::nullopt;
+        if (version >= 6) ExpectAck(1, 0);
         return ParseBlock(reply->second, version);
     }
-    void UpdateLeds(const std::vector<uint32_t>& colours) {
+    // The next packet is the acknowledgement of the request id with status.
+    void ExpectAck(uint32_t id, uint32_t status) {
+        const auto ack = Next();
+        ASSERT_TRUE(ack) << "no acknowledgement of " << id;
+        ASSERT_EQ(ack->first, 10u) << "packet " << ack->first << " where the acknowledgement of " << id << " was due";
+        ASSERT_EQ(ack->second.size(), 8u);
+        Reader r{ack->second};
+        EXPECT_EQ(r.U32(), id);
+        EXPECT_EQ(r.U32(), status) << "status of " << id;
+    }
+    void UpdateLeds(const std::vector<uint32_t>& colours, uint32_t device = 0) {
         std::vector<uint8_t> p;
         PutU32(p, static_cast<uint32_t>(4 + 2 + 4 * colours.size()));
         PutU16(p, static_cast<uint16_t>(colours.size()));
         for (uint32_t c : colours) PutU32(p, c);
-        Send(1050, p);
+        Send(1050, p, device);
     }
-    void UpdateMode(uint32_t index, const ClientMode& m, uint32_t version) {
+    void UpdateMode(uint32_t index, const ClientMode& m, uint32_t version, uint32_t device = 0) {
         std::vector<uint8_t> p;
         PutU32(p, 0);
         PutU32(p, index);
         PutString(p, m.name);
-        for (uint32_t v : {m.value, m.flags, m.speedMin, m.speedMax}) PutU32(p, v);
+        if (version < 6) PutU32(p, m.value);
+        for (uint32_t v : {m.flags, m.speedMin, m.speedMax}) PutU32(p, v);
         if (version >= 3) {
             PutU32(p, m.brightnessMin);
             PutU32(p, m.brightnessMax);
@@ -322,13 +368,17 @@ public:
         for (uint32_t c : m.colours) PutU32(p, c);
         const uint32_t size = static_cast<uint32_t>(p.size());
         for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(size >> (8 * i));
-        Send(1101, p);
+        Send(1101, p, device);
     }
     bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     QTcpSocket& Socket() { return socket_; }
+    // The device id in the header of the packet Next gave last.
+    uint32_t LastDevice() const { return lastDevice_; }
 
 private:
     QTcpSocket socket_;
+    uint32_t lastDevice_ = 0;
+    bool skipPushes_ = false;
     std::vector<uint8_t> buffer_;
 };
 
@@ -345,15 +395,44 @@ protected:
     std::unique_ptr<Program> program_;
 };
 
+// Agrees on version 6: the version, the server's name and the acknowledgement of the request.
+void AgreeOnVersion6(Client& client) {
+    ASSERT_EQ(client.Version(6), 6u);
+    const auto name = client.Next();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->first, 51u) << "the server's name follows the version";
+    EXPECT_EQ(name->second, (std::vector<uint8_t>{'T', 'e', 's', 's', 'e', 'l', 0}));
+    client.ExpectAck(40, 0);
+}
+
+// The count reply of version 6: the count and each device's id.
+std::vector<uint32_t> DeviceIds(Client& client) {
+    client.Send(0);
+    const auto reply = client.Next();
+    if (!reply || reply->first != 0) return {99};
+    Reader r{reply->second};
+    const uint32_t count = r.U32();
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < count && r.ok; ++i) ids.push_back(r.U32());
+    EXPECT_TRUE(r.ok && r.at == reply->second.size()) << "count and ids fill the reply";
+    client.ExpectAck(0, 0);
+    return ids;
+}
+
 TEST_F(OpenRgbServerTest, EachVersionIsAgreedAndTheDeviceIsDescribedFieldByField) {
     for (uint32_t asked = 0; asked <= 6; ++asked) {
         Client client(Port());
-        if (asked > 0) {
-            ASSERT_EQ(client.Version(asked), 5u) << "the server answers its highest version";
+        if (asked == 6) {
+            AgreeOnVersion6(client);
+            ASSERT_EQ(DeviceIds(client), (std::vector<uint32_t>{program_->server->DeviceId()}));
+        } else {
+            if (asked > 0) {
+                ASSERT_EQ(client.Version(asked), 6u) << "the server answers its highest version";
+            }
+            ASSERT_EQ(client.Count(), 1u);
         }
-        ASSERT_EQ(client.Count(), 1u);
-        const uint32_t version = std::min(asked, 5u);
-        const auto device = client.Device(version);
+        const uint32_t version = asked;
+        auto device = client.Device(version, asked == 6 ? program_->server->DeviceId() : 0);
         ASSERT_TRUE(device) << "version " << asked;
         EXPECT_EQ(device->type, 5u) << "a keyboard";
         EXPECT_FALSE(device->name.empty());
@@ -365,6 +444,29 @@ TEST_F(OpenRgbServerTest, EachVersionIsAgreedAndTheDeviceIsDescribedFieldByField
         EXPECT_EQ(device->ledsCount, device->leds.size());
         EXPECT_EQ(device->colours.size(), device->leds.size());
         ASSERT_LT(device->activeMode, device->modes.size());
+        if (version == 6) {
+            // The mode and LED values are gone: the lists keep the order of version 5, which names them.
+            EXPECT_EQ(device->zoneActiveMode, 0xFFFFFFFFu) << "the zone follows the device's mode";
+            EXPECT_EQ(device->zoneModes, 0u);
+            EXPECT_EQ(device->zoneDisplayName, "");
+            EXPECT_EQ(device->displayName, "");
+            EXPECT_EQ(device->configuration, "");
+            Client older(Port());
+            ASSERT_EQ(older.Version(5), 6u);
+            const auto five = older.Device(5);
+            ASSERT_TRUE(five);
+            ASSERT_EQ(device->modes.size(), five->modes.size());
+            ASSERT_EQ(device->leds.size(), five->leds.size());
+            for (std::size_t i = 0; i < five->modes.size(); ++i) {
+                EXPECT_EQ(device->modes[i].name, five->modes[i].name);
+                EXPECT_EQ(device->modes[i].flags, five->modes[i].flags);
+                device->modes[i].value = five->modes[i].value;
+            }
+            for (std::size_t i = 0; i < five->leds.size(); ++i) EXPECT_EQ(device->leds[i].first, five->leds[i].first);
+            EXPECT_EQ(device->map, five->map);
+            EXPECT_EQ(device->colours, five->colours);
+            EXPECT_EQ(device->activeMode, five->activeMode);
+        }
         EXPECT_EQ(device->modes[device->activeMode].value, 1u) << "the factory's effect is active";
         // Every effect the simulated keyboard lists is a mode; the per-key effect is "Direct".
         std::set<uint32_t> effects;
@@ -389,7 +491,7 @@ TEST_F(OpenRgbServerTest, EachVersionIsAgreedAndTheDeviceIsDescribedFieldByField
 
 TEST_F(OpenRgbServerTest, TheMatrixPlacesEveryKeyWhereTheKeyboardMapShowsIt) {
     Client client(Port());
-    ASSERT_EQ(client.Version(5), 5u);
+    ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
     // The keys with a colour, their names and places, from the key table and the main skin.
@@ -399,12 +501,14 @@ TEST_F(OpenRgbServerTest, TheMatrixPlacesEveryKeyWhereTheKeyboardMapShowsIt) {
         if (k.ledIndex >= kLedCount) continue;
         char skinKey[16];
         std::snprintf(skinKey, sizeof skinKey, "KEY_%03X", static_cast<unsigned>(k.recordIndex));
-        keys[k.ledIndex] = {RecordName(k.recordIndex), ParseSkinRect(layout.GetString("BUTTONINFO", skinKey, "").value_or(""))};
+        keys[k.ledIndex] = {RecordName(k.recordIndex),
+                            ParseSkinRect(layout.GetString("BUTTONINFO", skinKey, "").value_or(""))};
     }
     for (std::size_t n = 0; n < GKeyButtons.size(); ++n)
         if (GKeyButtons[n].ledIndex < kLedCount)
-            keys[GKeyButtons[n].ledIndex] = {"G" + std::to_string(n + 1),
-                                         ParseSkinRect(layout.GetString("BUTTONINFO", "FUNC_G" + std::to_string(n + 1), "").value_or(""))};
+            keys[GKeyButtons[n].ledIndex] = {
+                "G" + std::to_string(n + 1),
+                ParseSkinRect(layout.GetString("BUTTONINFO", "FUNC_G" + std::to_string(n + 1), "").value_or(""))};
     keys[kFnLedIndex] = {"Fn", ParseSkinRect(layout.GetString("BUTTONINFO", "KEY_FN", "").value_or(""))};
     ASSERT_EQ(device->leds.size(), keys.size());
     for (const auto& [name, value] : device->leds) {
@@ -428,7 +532,8 @@ TEST_F(OpenRgbServerTest, TheMatrixPlacesEveryKeyWhereTheKeyboardMapShowsIt) {
     EXPECT_EQ(cells.size(), device->leds.size()) << "every key is on the map";
     for (const auto& [a, ca] : cells)
         for (const auto& [b, cb] : cells) {
-            EXPECT_EQ(ca.row == cb.row, ca.place.y == cb.place.y) << device->leds[a].first << " / " << device->leds[b].first;
+            EXPECT_EQ(ca.row == cb.row, ca.place.y == cb.place.y)
+                << device->leds[a].first << " / " << device->leds[b].first;
             if (ca.place.y < cb.place.y) {
                 EXPECT_LT(ca.row, cb.row);
             }
@@ -440,15 +545,17 @@ TEST_F(OpenRgbServerTest, TheMatrixPlacesEveryKeyWhereTheKeyboardMapShowsIt) {
 
 TEST_F(OpenRgbServerTest, AFullFrameLandsOnTheKeyboardAtTheLedNumbersTheWindowPaints) {
     Client client(Port());
-    ASSERT_EQ(client.Version(5), 5u);
+    ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
     std::vector<uint32_t> frame;
     for (std::size_t i = 0; i < device->leds.size(); ++i) frame.push_back(0x010000u * (i + 1) + 0x000203u * i + 7);
     client.UpdateLeds(frame);
-    ASSERT_TRUE(WaitFor([&] { return program_->KeyboardColour(static_cast<int>(device->leds.back().second)) == frame.back(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return program_->KeyboardColour(static_cast<int>(device->leds.back().second)) == frame.back(); }));
     for (std::size_t i = 0; i < device->leds.size(); ++i)
-        EXPECT_EQ(program_->KeyboardColour(static_cast<int>(device->leds[i].second)), frame[i]) << device->leds[i].first;
+        EXPECT_EQ(program_->KeyboardColour(static_cast<int>(device->leds[i].second)), frame[i])
+            << device->leds[i].first;
     // The key "A" is painted at the LED its key button has.
     const auto a = std::find_if(device->leds.begin(), device->leds.end(), [](const auto& l) { return l.first == "A"; });
     ASSERT_NE(a, device->leds.end());
@@ -461,7 +568,7 @@ TEST_F(OpenRgbServerTest, AFullFrameLandsOnTheKeyboardAtTheLedNumbersTheWindowPa
 
 TEST_F(OpenRgbServerTest, AStreamOfFramesIsSentAtMostTenTimesASecondEndingWithTheLastFrame) {
     Client client(Port());
-    ASSERT_EQ(client.Version(5), 5u);
+    ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
     program_->ClearReceived();
@@ -505,7 +612,7 @@ std::vector<Report> LightingWrites(Program& p) {
 
 TEST_F(OpenRgbServerTest, AModeChangeWritesWhatThePanelWritesForTheSameChange) {
     Client client(Port());
-    ASSERT_EQ(client.Version(5), 5u);
+    ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
     uint32_t index = 0;
@@ -549,7 +656,7 @@ TEST_F(OpenRgbServerTest, AModeChangeWritesWhatThePanelWritesForTheSameChange) {
 
 TEST_F(OpenRgbServerTest, BadModeBlocksAndGarbageChangeNothingAndDropOnlyTheirSender) {
     Client good(Port());
-    ASSERT_EQ(good.Version(5), 5u);
+    ASSERT_EQ(good.Version(5), 6u);
     const auto device = good.Device(5);
     ASSERT_TRUE(device);
     ClientMode wrong = device->modes[0];
@@ -573,7 +680,7 @@ TEST_F(OpenRgbServerTest, BadModeBlocksAndGarbageChangeNothingAndDropOnlyTheirSe
 TEST_F(OpenRgbServerTest, ClientsAreToldWhenTheKeyboardGoesAndComesBack) {
     Client first(Port());
     Client second(Port());
-    ASSERT_EQ(first.Version(5), 5u);
+    ASSERT_EQ(first.Version(5), 6u);
     ASSERT_EQ(first.Count(), 1u);
     program_->sim.portmux.SetPlugged(false);
     for (Client* c : {&first, &second}) {
@@ -591,6 +698,126 @@ TEST_F(OpenRgbServerTest, ClientsAreToldWhenTheKeyboardGoesAndComesBack) {
     }
     EXPECT_EQ(first.Count(), 1u);
     EXPECT_TRUE(first.Device(5));
+}
+
+// A change pushed to a client of version 6: its reason and what follows it.
+struct Pushed {
+    uint32_t reason = 99;
+    std::vector<uint32_t> colours;       // reason 0
+    std::optional<ClientDevice> device;  // any other reason
+};
+
+std::optional<Pushed> NextPush(Client& client, uint32_t deviceId) {
+    const auto packet = client.Next();
+    if (!packet || packet->first != 1150) {
+        ADD_FAILURE() << "packet " << (packet ? packet->first : 0) << " where a pushed change was due";
+        return std::nullopt;
+    }
+    EXPECT_EQ(client.LastDevice(), deviceId);
+    Reader r{packet->second};
+    EXPECT_EQ(r.U32(), packet->second.size()) << "inner size";
+    Pushed p;
+    p.reason = r.U32();
+    if (p.reason == 0) {
+        const uint16_t n = r.U16();
+        for (uint16_t i = 0; i < n && r.ok; ++i) p.colours.push_back(r.U32());
+        EXPECT_TRUE(r.ok && r.at == packet->second.size()) << "the colours fill the push";
+    } else {
+        p.device = ParseBlock(packet->second, 6, r.at);
+    }
+    return p;
+}
+
+TEST_F(OpenRgbServerTest, Version6ClientsAnswerTheirFlagsAndHostNameAndArePushedEveryChange) {
+    Client client(Port());
+    AgreeOnVersion6(client);
+    std::vector<uint8_t> host = {'l', 'a', 'p', 0};
+    client.Send(54, host);
+    const auto hostReply = client.Next();
+    ASSERT_TRUE(hostReply);
+    EXPECT_EQ(hostReply->first, 55u);
+    ASSERT_FALSE(hostReply->second.empty());
+    EXPECT_EQ(hostReply->second.back(), 0) << "the host name ends with a NUL";
+    client.ExpectAck(54, 0);
+    std::vector<uint8_t> flags;
+    PutU32(flags, 0x10017);  // the device, log, profile and settings APIs and local-client status
+    client.Send(52, flags);
+    const auto flagsReply = client.Next();
+    ASSERT_TRUE(flagsReply);
+    EXPECT_EQ(flagsReply->first, 53u);
+    EXPECT_EQ(flagsReply->second, (std::vector<uint8_t>{1, 0, 0, 0})) << "the device API only";
+    client.ExpectAck(52, 0);
+    const uint32_t id = program_->server->DeviceId();
+    const auto device = client.Device(6, id);
+    ASSERT_TRUE(device);
+    Client older(Port());  // a client of version 5 is pushed nothing
+    ASSERT_EQ(older.Version(5), 6u);
+
+    // The client's own colours come back as a push of every LED's colour.
+    std::vector<uint32_t> frame(device->leds.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0x030201u * static_cast<uint32_t>(i + 1);
+    client.UpdateLeds(frame, id);
+    client.ExpectAck(1050, 0);
+    const auto colours = NextPush(client, id);
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(colours->reason, 0u);
+    EXPECT_EQ(colours->colours, frame);
+
+    // A mode change: the mode block without its value, the device pushed whole with the mode active.
+    uint32_t breathing = 0;
+    while (breathing < device->modes.size() && device->modes[breathing].name != "Breathing") ++breathing;
+    ASSERT_LT(breathing, device->modes.size());
+    ClientMode mode = device->modes[breathing];
+    mode.speed = 1;
+    mode.colours = {0x4080FF};
+    client.UpdateMode(breathing, mode, 6, id);
+    client.ExpectAck(1101, 0);
+    const auto changed = NextPush(client, id);
+    ASSERT_TRUE(changed && changed->device);
+    EXPECT_EQ(changed->reason, 1u);
+    EXPECT_EQ(changed->device->activeMode, breathing);
+    EXPECT_EQ(changed->device->modes[breathing].speed, 1u);
+    EXPECT_EQ(changed->device->modes[breathing].colours, (std::vector<uint32_t>{0x4080FF}));
+    EXPECT_EQ(program_->model.State().effect, "Breathing");
+
+    // A change made elsewhere (the window, the bus) is pushed too.
+    LightingOptions wave;
+    wave.effect = "Wave";
+    ASSERT_TRUE(program_->model.SetLighting(wave).Ok());
+    const auto fromModel = NextPush(client, id);
+    ASSERT_TRUE(fromModel && fromModel->device);
+    EXPECT_EQ(fromModel->reason, 1u);
+    EXPECT_EQ(device->modes[fromModel->device->activeMode].name, "Wave");
+
+    // A request that names the device by its index instead of its id is refused as a wrong id.
+    client.UpdateLeds(frame, id + 1);
+    client.ExpectAck(1050, 4);
+    EXPECT_EQ(older.Count(), 1u) << "the older client's first packet is the answer to its request";
+}
+
+TEST_F(OpenRgbServerTest, AKeyboardThatComesBackIsANewDeviceToVersion6Clients) {
+    Client client(Port());
+    client.SkipPushes();
+    AgreeOnVersion6(client);
+    const uint32_t first = program_->server->DeviceId();
+    ASSERT_EQ(DeviceIds(client), (std::vector<uint32_t>{first}));
+    program_->sim.portmux.SetPlugged(false);
+    auto told = client.Next();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->first, 100u);
+    EXPECT_TRUE(DeviceIds(client).empty());
+    client.Send(1, {}, first);
+    client.ExpectAck(1, 4);
+    program_->sim.portmux.SetPlugged(true);
+    told = client.Next();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->first, 100u);
+    const std::vector<uint32_t> ids = DeviceIds(client);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(ids[0], first) << "ids are never used twice";
+    client.Send(1, {}, first);
+    client.ExpectAck(1, 4);
+    EXPECT_TRUE(client.Device(6, ids[0]));
 }
 
 TEST_F(OpenRgbServerTest, ListensOnTheLoopbackOnlyAndNeverOnOpenRgbsOwnPort) {
