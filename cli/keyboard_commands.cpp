@@ -14,6 +14,9 @@
 namespace tessel::cli {
 
 int RunInfo(CommandEnv& env) {
+    // Which window watcher the running program follows the focus with, asked before the keyboard is opened, so
+    // that tesselctl holds one bus connection at a time and each is closed while nothing else is under way.
+    const std::optional<WatcherState> watcher = env.options.json ? std::nullopt : RunningWatcher(env);
     const auto keyboard = OpenKeyboardAccess(env);
     if (!keyboard) return kExitFailed;
     const std::optional<KeyboardStatus> status = keyboard->Status();
@@ -21,8 +24,7 @@ int RunInfo(CommandEnv& env) {
     if (env.options.json) {
         env.out << InfoJson(*status, env.texts);
     } else {
-        // The keyboard's state, and which window watcher the running program follows the focus with.
-        env.out << InfoText(*status, env.texts) << WatcherLine(RunningWatcher(env));
+        env.out << InfoText(*status, env.texts) << WatcherLine(watcher);
     }
     return kExitDone;
 }

@@ -156,6 +156,7 @@ std::shared_ptr<void> PrepareBus(int& argc, char** argv) {
     auto application = std::make_shared<QCoreApplication>(argc, argv);
     std::setlocale(LC_ALL, startLocale.c_str());
     qInstallMessageHandler(QuietQtMessage);
+    EndWithTheBusThread();
     return application;
 }
 

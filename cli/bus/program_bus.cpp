@@ -2,8 +2,11 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "base/bus_names.h"
 
@@ -12,6 +15,10 @@ namespace tessel::cli {
 namespace {
 
 constexpr const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+// The name Qt gives its bus thread, as the system lists the process's threads.
+constexpr const char* kBusThreadName = "QDBusConnection";
+// How long the end of the process waits for that thread to be gone; it takes a few milliseconds.
+constexpr auto kBusThreadEndWait = std::chrono::seconds(2);
 
 bool SessionBusKnown() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -22,7 +29,25 @@ bool SessionBusKnown() {
            std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
 }
 
+bool BusThreadRuns() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == kBusThreadName) return true;
+    }
+    return false;
+}
+
+void WaitForBusThreadToEnd() {
+    const auto deadline = std::chrono::steady_clock::now() + kBusThreadEndWait;
+    while (BusThreadRuns() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
+
+void EndWithTheBusThread() { std::atexit(WaitForBusThreadToEnd); }
 
 ProgramBus::ProgramBus(const char* connectionName)
     : name_(connectionName), connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)) {}

@@ -33,6 +33,12 @@ private:
     QDBusConnection connection_;
 };
 
+// Qt's bus thread is stopped by a destructor that runs as the process ends, and it lets go of its own data only
+// after that destructor has seen it stop: a process that ended straight away could end with the thread half torn
+// down, which leak checkers report as Qt's thread data lost. Called before the first connection, this makes the
+// end of the process wait (briefly, bounded) for the thread to be gone.
+void EndWithTheBusThread();
+
 // A connection when there is a session bus and the program owns its name on it; nullptr otherwise, without
 // starting a bus: the bus library would otherwise launch a bus daemon of its own on an X display, to find in it
 // no program at all.
