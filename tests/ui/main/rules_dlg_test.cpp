@@ -31,7 +31,7 @@ constexpr const char* kRulesLayout =
     "[SCREEN]\nMain=rules_back.jpg\nMask=rules_mask.bmp\n"
     "[BUTTONINFO]\nCONTROL_TITLE=170,14,400,22\nRULES_LIST=16,60,488,240\nFUNC_ADD=520,60,124,28\n"
     "FUNC_EDIT=520,94,124,28\nFUNC_REMOVE=520,128,124,28\nFUNC_UP=520,172,124,28\nFUNC_DOWN=520,206,124,28\n"
-    "CONTROL_CLOSE=520,272,124,28\nFALLBACK_LABEL=16,314,220,24\nFALLBACK_BOX=240,314,200,24\n"
+    "CONTROL_CLOSE=520,272,124,28\nFALLBACK_LABEL=16,314,260,24\nFALLBACK_BOX=280,314,200,24\n"
     "WATCHER_TEXT=16,346,628,32\nMESSAGES_TEXT=16,380,628,32\n";
 constexpr const char* kEditorLayout =
     "[SCREEN]\nMain=ruleedit_back.jpg\nMask=ruleedit_mask.bmp\n"
@@ -242,7 +242,7 @@ TEST_F(RulesDialogTest, TheControlsSitWhereTheLayoutFilesNameThem) {
     ASSERT_EQ(dialog.Prepare(), "");
     EXPECT_EQ(dialog.size(), QSize(660, 420));  // the background's size
     EXPECT_EQ(dialog.Table().geometry(), QRect(16, 60, 488, 240));
-    EXPECT_EQ(dialog.FallbackBox().geometry(), QRect(240, 314, 200, 24));
+    EXPECT_EQ(dialog.FallbackBox().geometry(), QRect(280, 314, 200, 24));
     EXPECT_EQ(dialog.Button(CRulesDlg::kIdAdd).geometry(), QRect(520, 60, 124, 28));
     EXPECT_EQ(dialog.Button(CRulesDlg::kIdDown).geometry(), QRect(520, 206, 124, 28));
     EXPECT_EQ(dialog.Button(CRulesDlg::kIdClose).geometry(), QRect(520, 272, 124, 28));
