@@ -110,10 +110,14 @@ void LightingModel::RecomputeBaseFlags(const UserColourFiles& files) {
 }
 
 LightingWrite LightingModel::LoadUserModeColours(DeviceLink& link, const UserColourFiles& files) {
+    ReloadUserModeColours(files);
+    return SendKeyColours(link);
+}
+
+void LightingModel::ReloadUserModeColours(const UserColourFiles& files) {
     userModes_.mode = ReadPresentMode(files, uiProfile_);
     userModes_.tools = ReadModeTools(files, uiProfile_, userModes_.mode);
     LoadKeyColoursOfMode(files);
-    return SendKeyColours(link);
 }
 
 LightingWrite LightingModel::SendKeyColours(DeviceLink& link) {

@@ -129,6 +129,8 @@ public:
     LightingWrite SelectUserMode(DeviceLink& link, const UserColourFiles& files, int mode);
     // Loads the present mode of UiProfile (tools, colours and base-colour flags) and sends its key colours.
     LightingWrite LoadUserModeColours(DeviceLink& link, const UserColourFiles& files);
+    // Loads the same without sending: the keyboard has the colours already (another program sent them).
+    void ReloadUserModeColours(const UserColourFiles& files);
     // Sends UiProfile's key colours to bank UserMode: nine writes of 54 bytes (LEDs 0..161; 160 and 161, which
     // no key has, are sent as 0).
     LightingWrite SendKeyColours(DeviceLink& link);

@@ -273,6 +273,7 @@ ServiceResult KeyboardModel::SetKeyColours(const std::vector<LedColour>& colours
     lighting.SetUiProfile(profile);
     if (!lighting.SetKeyColours(*services_.link, services_.userFiles, colours).Ok())
         return Failure(ServiceError::Refused, kLightingFailedText);
+    emit KeyColoursChanged(profile);
     return ServiceResult::Done();
 }
 

@@ -102,6 +102,8 @@ signals:
     void ProfileSelected(int profile);
     // A lighting change made through the model, of profile.
     void LightingChanged(int profile);
+    // Per-key colours put into profile's present user mode through the model (its light-mode file holds them).
+    void KeyColoursChanged(int profile);
     // A restore made through the model replaced the working configuration.
     void ConfigurationReplaced();
 

@@ -55,6 +55,9 @@ public:
     bool ReadLightingStateOnArrival(DeviceLink& link, int profile);
     // Brings every control in line with the state read last.
     void RefreshLightingPanel();
+    // The key colours of the present user mode were changed by another program: they are read again from its
+    // light-mode file and shown on the keys (the keyboard has them already, so nothing is sent).
+    void ShowChangedKeyColours();
     // The panel picture: opens a closed panel, closes an open one.
     void TogglePanel();
     void ShowLightingPanel();

@@ -152,6 +152,11 @@ void LightingPanel::FrameKey(int controlId, Colour colour) {
     }
 }
 
+void LightingPanel::ShowChangedKeyColours() {
+    model_.ReloadUserModeColours(files_);
+    ShowKeyColours();
+}
+
 void LightingPanel::ShowKeyColours() {
     if (!IsOpen()) return;  // a closed panel leaves the keys to the marks of their assignments
     host_.keys.ClearKeyFrames();
