@@ -201,6 +201,9 @@ std::string TesselApp::InitialiseMainWindow() {
     services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     services.releaseInstanceResources = [this] { ReleaseInstanceResources(); };
     services.openWithoutTray = !commandLine_.start;
+    // Until it is first needed, the window is its tray icon only: a program that waits in the tray holds none of
+    // its contents.
+    services.buildContentsOnFirstNeed = true;
     services.settings = settings_.get();
     services.chooseConfigurationFile = [this](bool save) { return ChooseConfigurationFile(save); };
     services.reportSkinFailure = ReportFailureLine;

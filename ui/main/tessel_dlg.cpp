@@ -49,12 +49,76 @@ constexpr ColourRef kTextChecked = 0xFF6400;
 constexpr int kTextFontSize = 10;
 constexpr const char* kTextFont = "Arial Unicode MS";
 
+// The commands that reach none of the window's contents: the tray's own items, the About box, help, the links
+// and the way out. Every other command makes the contents first.
+bool CommandNeedsContents(int command) {
+    switch (command) {
+        case command_id::kTrayOpen:
+        case command_id::kTrayPauseSwitching:
+        case command_id::kTrayAbout:
+        case command_id::kVersion:
+        case command_id::kAboutSystemMenu:
+        case command_id::kClose:
+        case command_id::kTrayExit:
+        case command_id::kMenuExit:
+        case command_id::kHelp:
+        case command_id::kMinimize:
+        case command_id::kWebLink:
+        case command_id::kMakerSite:
+        case command_id::kSocial1:
+        case command_id::kSocial2: return false;
+        default: return true;
+    }
+}
+
 }  // namespace
 
 CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     : CBaseDialog(parent, services.paths.mainSkinFile.string(), services.paths.skinDir.string()),
       services_(std::move(services)) {
     setWindowIcon(ProgramIcon(kIconNoKeyboard));
+    lightingRereadTimer_.setSingleShot(true);
+    lightingRereadTimer_.setInterval(0);
+    connect(&lightingRereadTimer_, &QTimer::timeout, this, [this] { Sync().OnLightingChanged(); });
+
+    trayIcon_.SetMenuItems({{command_id::kTrayOpen, QStringLiteral("打开(&O)")},
+                            {command_id::kTrayAbout, QStringLiteral("关于(&A)")},
+                            {command_id::kTrayPauseSwitching, QString(), true},
+                            {command_id::kTrayExit, QStringLiteral("退出(&x)")}});
+    trayIcon_.SetSingleClickCommand(command_id::kDynamicMenu);
+    trayIcon_.SetCommandHandler([this](int command) { OnCommand(command); });
+    trayIcon_.SetMenuCallback([this](CTrayIcon& icon) {
+        icon.SetMenuItemText(command_id::kTrayOpen, QString::fromStdString(Text("MENU_11")));
+        icon.SetMenuItemText(command_id::kTrayAbout, QString::fromStdString(Text("MENU_22")));
+        icon.SetMenuItemText(command_id::kTrayExit, QString::fromStdString(Text("MENU_33")));
+        icon.SetMenuItemText(command_id::kTrayPauseSwitching, QString::fromStdString(Text("MENU_PAUSE_SWITCHING")));
+        icon.SetMenuItemChecked(command_id::kTrayPauseSwitching, following_ != nullptr && following_->Paused());
+    });
+    if (!services_.buildContentsOnFirstNeed) BuildContents();
+}
+
+CTesselDlg::~CTesselDlg() = default;
+
+void CTesselDlg::EnsureContents() {
+    if (contentsBuilt_) return;
+    BuildContents();
+    // What was asked for while the contents did not exist, in the order start-up asks for it.
+    if (placementAsked_) PlaceShellControls();
+    if (pendingConnection_) {
+        KeyboardConnection connection = std::move(*pendingConnection_);
+        pendingConnection_.reset();
+        ConnectKeyboard(std::move(connection));
+    }
+    if (pendingLanguage_ >= 0) {
+        OnLanguage(pendingLanguage_);  // rebuilds the profile menu too
+    } else {
+        RebuildProfileMenu();
+    }
+    emit ContentsMade();
+}
+
+void CTesselDlg::BuildContents() {
+    contentsBuilt_ = true;
     auto make = [this](int id) {
         auto button = std::make_unique<CPngButton>(this, id);
         connect(button.get(), &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
@@ -68,7 +132,7 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     menuButton_ = make(command_id::kMenuButton);
     linkButton_ = make(command_id::kWebLink);
     applyButton_ = make(kApplyButton);
-    applyButton_->setEnabled(false);
+    applyButton_->setEnabled(changesPending_);
     siteButton_ = make(command_id::kMakerSite);
     social1Button_ = make(command_id::kSocial1);
     social2Button_ = make(command_id::kSocial2);
@@ -102,26 +166,47 @@ CTesselDlg::CTesselDlg(MainWindowServices services, QWidget* parent)
     connect(apply_.get(), &ApplyController::Finished, this, &CTesselDlg::OnApplyFinished);
     notice_ = std::make_unique<ConfigurationNotice>(*this);
     connect(notice_.get(), &ConfigurationNotice::ReadAgain, this, [this] { EnsureConfigurationRead(); });
-    lightingRereadTimer_.setSingleShot(true);
-    lightingRereadTimer_.setInterval(0);
-    connect(&lightingRereadTimer_, &QTimer::timeout, this, [this] { sync_->OnLightingChanged(); });
-
-    trayIcon_.SetMenuItems({{command_id::kTrayOpen, QStringLiteral("打开(&O)")},
-                            {command_id::kTrayAbout, QStringLiteral("关于(&A)")},
-                            {command_id::kTrayPauseSwitching, QString(), true},
-                            {command_id::kTrayExit, QStringLiteral("退出(&x)")}});
-    trayIcon_.SetSingleClickCommand(command_id::kDynamicMenu);
-    trayIcon_.SetCommandHandler([this](int command) { OnCommand(command); });
-    trayIcon_.SetMenuCallback([this](CTrayIcon& icon) {
-        icon.SetMenuItemText(command_id::kTrayOpen, QString::fromStdString(Text("MENU_11")));
-        icon.SetMenuItemText(command_id::kTrayAbout, QString::fromStdString(Text("MENU_22")));
-        icon.SetMenuItemText(command_id::kTrayExit, QString::fromStdString(Text("MENU_33")));
-        icon.SetMenuItemText(command_id::kTrayPauseSwitching, QString::fromStdString(Text("MENU_PAUSE_SWITCHING")));
-        icon.SetMenuItemChecked(command_id::kTrayPauseSwitching, following_ != nullptr && following_->Paused());
-    });
 }
 
-CTesselDlg::~CTesselDlg() = default;
+KeyboardMap& CTesselDlg::Keys() {
+    EnsureContents();
+    return *keyboardMap_;
+}
+
+RepaintChains& CTesselDlg::Repaints() {
+    EnsureContents();
+    return *repaintChains_;
+}
+
+SwitchMode& CTesselDlg::Switch() {
+    EnsureContents();
+    return *switchMode_;
+}
+
+ProfileBar& CTesselDlg::Profiles() {
+    EnsureContents();
+    return *profileBar_;
+}
+
+KeyboardSync& CTesselDlg::Sync() {
+    EnsureContents();
+    return *sync_;
+}
+
+LightingPanel& CTesselDlg::Lighting() {
+    EnsureContents();
+    return *lighting_;
+}
+
+ConfigurationNotice& CTesselDlg::Notice() {
+    EnsureContents();
+    return *notice_;
+}
+
+ApplyController& CTesselDlg::Apply() {
+    EnsureContents();
+    return *apply_;
+}
 
 // ---- Messages ----
 
@@ -146,6 +231,14 @@ intptr_t CTesselDlg::SendPrivateMessage(uint32_t message, uint32_t firstParam, i
 
 intptr_t CTesselDlg::OnPrivateMessage(uint32_t message, uint32_t firstParam, intptr_t secondParam) {
     if (!TagMatches(message, firstParam)) return 0;
+    // A keyboard's state and the lighting panel's slider reach the contents; the rest needs none.
+    switch (static_cast<PrivateMessage>(message)) {
+        case PrivateMessage::KeyboardRemoved:
+        case PrivateMessage::Prof:
+        case PrivateMessage::Led:
+        case PrivateMessage::SliderMoved: EnsureContents(); break;
+        default: break;
+    }
     switch (static_cast<PrivateMessage>(message)) {
         case PrivateMessage::Init: OnInit(); break;
         case PrivateMessage::Open: OpenWindow(); break;
@@ -183,6 +276,10 @@ void CTesselDlg::OnInit() {
 void CTesselDlg::OnLanguage(int languageIndex) {
     if (aboutBox_) aboutBox_->OnLanguageMessage(kTagLang, languageIndex);
     if (services_.relabelKeyEditor) services_.relabelKeyEditor(languageIndex);
+    if (!contentsBuilt_) {
+        pendingLanguage_ = languageIndex;  // the contents are labelled when they are made
+        return;
+    }
     minimizeButton_->SetTooltip(LangText("MAIN_MINIMIZE_PROMPT", languageIndex), true);
     menuButton_->SetTooltip(LangText("MAIN_MENU_PROMPT", languageIndex), true);
     closeButton_->SetTooltip(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
@@ -216,6 +313,10 @@ void CTesselDlg::OnKeyboardRemoved() {
 }
 
 void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
+    if (!contentsBuilt_) {
+        pendingConnection_ = std::move(connection);
+        return;
+    }
     lighting_->Connect(connection.link, connection.userFiles);
     sync_->Connect(std::move(connection));
 }
@@ -223,6 +324,7 @@ void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
 void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
 
 void CTesselDlg::OnKeyButton(int controlId) {
+    EnsureContents();
     if (lighting_->IsOpen()) return lighting_->PaintKey(controlId);
     // Nothing is edited in a fallback: the keyboard is read again first.
     if (!EnsureConfigurationRead()) return;
@@ -248,6 +350,7 @@ void CTesselDlg::RedrawKeyMarks() {
 // ---- Commands ----
 
 void CTesselDlg::OnCommand(int command) {
+    if (CommandNeedsContents(command)) EnsureContents();
     switch (command) {
         case command_id::kOk: ApplyChanges(true); break;
         case command_id::kDynamicMenu: ShowProfileMenu(); break;
@@ -299,6 +402,7 @@ void CTesselDlg::OnNumberedCommand(int command) {
 }
 
 void CTesselDlg::ApplyChanges(bool hideAfter) {
+    EnsureContents();
     if (apply_->Busy()) return;
     const KeyboardConnection& c = sync_->Connection();
     std::function<bool()> work;
@@ -341,6 +445,7 @@ void CTesselDlg::OnApplyFinished(bool succeeded) {
 }
 
 void CTesselDlg::RestoreDefaults() {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     if (apply_->Busy() || !c.Complete()) return;
     if (!services_.prompt->AskYesNo(Text("MAIN_PROMPT_DEFAULT"), false)) return;
@@ -485,7 +590,7 @@ bool CTesselDlg::AskSubDialogsToClose(bool stopAtRefusal) {
 bool CTesselDlg::ExitSequence() {
     hide();
     // The configuration is freed after the window: a running Apply finishes first.
-    apply_->WaitUntilIdle();
+    if (contentsBuilt_) apply_->WaitUntilIdle();
     if (!AskSubDialogsToClose(true)) return false;
     if (services_.releaseInstanceResources) services_.releaseInstanceResources();
     trayIcon_.Delete();
@@ -498,7 +603,7 @@ bool CTesselDlg::ExitSequence() {
 void CTesselDlg::SetChangesPending(bool pending) {
     const bool changed = changesPending_ != pending;
     changesPending_ = pending;
-    applyButton_->setEnabled(pending);
+    if (applyButton_) applyButton_->setEnabled(pending);
     if (changed) emit ChangesPendingChanged(pending);
 }
 
@@ -546,12 +651,22 @@ void CTesselDlg::OnSkinPictureFailed(const std::string& error) {
     QTimer::singleShot(0, this, [report = services_.reportSkinFailure, error] { report(error); });
 }
 
+// The contents are made before the window becomes visible: children made during its show would stay hidden.
+void CTesselDlg::setVisible(bool visible) {
+    if (visible) EnsureContents();
+    CBaseDialog::setVisible(visible);
+}
+
 void CTesselDlg::showEvent(QShowEvent* event) {
     EnsureStateImages();
     CBaseDialog::showEvent(event);  // decodes the background and shapes the window
 }
 
 void CTesselDlg::PlaceShellControls() {
+    if (!contentsBuilt_) {
+        placementAsked_ = true;
+        return;
+    }
     using namespace state_image;
     const std::string& file = LayoutFile();
     const FaceSet faces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable],
@@ -601,6 +716,7 @@ void CTesselDlg::ApplyWindowStyle() {
 }
 
 CPngButton& CTesselDlg::Button(int controlId) {
+    EnsureContents();
     switch (controlId) {
         case command_id::kOk: return *okButton_;
         case command_id::kCancel: return *cancelButton_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/app_context.h"
@@ -53,6 +54,11 @@ struct MainWindowServices {
     UserPrompt* prompt = nullptr;  // required: Apply and Default report and ask through it
     // Opens an address or a file with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
+    // Whether the window's contents (the keyboard map, the profile bar, the lighting panel, the shell's buttons and
+    // what drives them) wait until they are first needed: the window is shown, a keyboard's state arrives, a
+    // command or caller reaches them. A program that waits in the tray then holds only its icon. Otherwise they
+    // are made with the window.
+    bool buildContentsOnFirstNeed = false;
     // Closes the single-instance guard and the named events (exit sequence).
     std::function<void()> releaseInstanceResources;
     // Stores the interface language of an index 0..3 in the settings.
@@ -113,6 +119,8 @@ public:
 
     explicit CTesselDlg(MainWindowServices services, QWidget* parent = nullptr);
     ~CTesselDlg() override;
+    // Showing the window makes its contents first.
+    void setVisible(bool visible) override;
 
     // ---- Messages from any thread ----
     // Queued to the window thread.
@@ -129,13 +137,18 @@ public:
     void SetTrayReady(bool ready) { trayReady_.store(ready); }
 
     // ---- Window-thread operations ----
+    // Makes the window's contents now if they wait for their first need (see buildContentsOnFirstNeed): the
+    // keyboard connection, the pending-edits mark, the language and the placement asked for meanwhile are
+    // applied to them.
+    void EnsureContents();
+    bool ContentsBuilt() const { return contentsBuilt_; }
     // Sets up the eleven state images. They are decoded when the window is first shown (a program that
     // waits in the tray does not hold them); a missing picture leaves an empty surface.
     void LoadStateImages();
     // Decodes the state images now if that has not been done yet.
     void EnsureStateImages();
     bool StateImagesLoaded() const { return stateImagesLoaded_; }
-    // Places the shell's own controls from the skin file.
+    // Places the shell's own controls from the skin file; with the contents not made yet, once they are.
     void PlaceShellControls();
     // Tool-window style (no taskbar button) and the caption from the language file.
     void ApplyWindowStyle();
@@ -165,8 +178,8 @@ public:
     // been read again in its place. Otherwise the user is told ("MAIN_CONFIG_NOT_READ_PROMPT") and it is false.
     bool EnsureConfigurationRead();
     // Says whether the working configuration is a fallback, and offers to read the keyboard again.
-    ConfigurationNotice& Notice() { return *notice_; }
-    ApplyController& Apply() { return *apply_; }
+    ConfigurationNotice& Notice();
+    ApplyController& Apply();
     // A report-rate button: rate 0..3 for the shown profile, marked at once.
     void OnReportRate(int rate);
     // A profile button: shows profile's lighting and, when the keyboard's active profile differs, switches to it.
@@ -195,12 +208,13 @@ public:
     void LoadStoredProfile(int row);
 
     CTrayIcon& TrayIcon() { return trayIcon_; }
-    KeyboardMap& Keys() { return *keyboardMap_; }
-    RepaintChains& Repaints() { return *repaintChains_; }
-    SwitchMode& Switch() { return *switchMode_; }
-    ProfileBar& Profiles() { return *profileBar_; }
-    KeyboardSync& Sync() { return *sync_; }
-    LightingPanel& Lighting() { return *lighting_; }
+    // The parts of the contents; each makes the contents first if they are not made yet.
+    KeyboardMap& Keys();
+    RepaintChains& Repaints();
+    SwitchMode& Switch();
+    ProfileBar& Profiles();
+    KeyboardSync& Sync();
+    LightingPanel& Lighting();
     CAboutDlg* AboutBox() const { return aboutBox_; }
     // The shell's image button with this control id (OK, Cancel, Help, Minimize, Close, menu, web link, the
     // three link buttons and the version text); any other id gives the Apply button.
@@ -234,6 +248,8 @@ signals:
     void TrayReady();
     // Edits began or stopped waiting for Apply.
     void ChangesPendingChanged(bool pending);
+    // The contents have just been made (once, in the window's life).
+    void ContentsMade();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -244,6 +260,9 @@ protected:
     void accept() override;
 
 private:
+    // The contents themselves: the shell's buttons, the keyboard map, the profile bar, the lighting panel, the
+    // keyboard sync, Apply's progress and controller, the configuration notice.
+    void BuildContents();
     bool KeyboardPresentOrArriving();
     void OnInit();
     void OnLanguage(int languageIndex);
@@ -275,6 +294,11 @@ private:
     QString LangText(std::string_view key, int languageIndex) const;
 
     MainWindowServices services_;
+    bool contentsBuilt_ = false;
+    // Asked for before the contents were made, applied to them when they are.
+    bool placementAsked_ = false;
+    int pendingLanguage_ = -1;
+    std::optional<KeyboardConnection> pendingConnection_;
     CTrayIcon trayIcon_;
     QPointer<CAboutDlg> aboutBox_;
     std::atomic<bool> trayReady_{false};

@@ -48,12 +48,14 @@ ProfileSwitchContext CTesselDlg::SwitchContext() {
 }
 
 void CTesselDlg::OnReportRate(int rate) {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     profileBar_->MarkReportRate(rate);
     if (c.link != nullptr) WriteReportRate(*c.link, sync_->UiProfile(), rate);
 }
 
 void CTesselDlg::OnProfileButton(int profile) {
+    EnsureContents();
     sync_->ShowProfileLighting(profile);
     if (lighting_->IsOpen()) lighting_->HideLightingPanel();
     const KeyboardConnection& c = sync_->Connection();
@@ -69,6 +71,7 @@ void CTesselDlg::OnProfileButton(int profile) {
 }
 
 int CTesselDlg::SelectProfile(int index) {
+    EnsureContents();
     if (!sync_->Connection().Complete() || apply_->Busy()) return 0;
     ProfileSwitchContext context = SwitchContext();
     SwitchingWindow window(*this, services_.keyEditorOpen);
@@ -93,6 +96,7 @@ void CTesselDlg::OnProfileMenuItem(int row) {
 // A row past the on-board profiles names a configuration file the user keeps: choosing it loads that file, as
 // a restore of it would, once the user has agreed to replace what the keyboard holds.
 void CTesselDlg::LoadStoredProfile(int row) {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || apply_->Busy()) return;
     const std::vector<std::filesystem::path> rows = ProfileRows(services_.settings, c.userFiles.folder);
@@ -110,6 +114,7 @@ void CTesselDlg::LoadStoredProfile(int row) {
 }
 
 void CTesselDlg::RebuildProfileMenu() {
+    if (!contentsBuilt_) return;  // made with the contents
     const KeyboardConnection& c = sync_->Connection();
     const int active = c.app != nullptr ? c.app->activeProfile.load() : -1;
     QStringList names;
@@ -156,6 +161,7 @@ int CTesselDlg::FlipValue() const {
 }
 
 void CTesselDlg::ToggleFlipView() {
+    EnsureContents();
     const int flipped = FlipValue() == 0 ? 1 : 0;
     if (services_.settings != nullptr) WriteProfileFlag(*services_.settings, names::kFlipValue, flipped);
     keyboardMap_->ApplyFlipView(flipped);
@@ -173,11 +179,13 @@ BackupOutcome CTesselDlg::BackupWithOutcome() {
 }
 
 void CTesselDlg::BackupToChosenFile() {
+    EnsureContents();
     // A failed save would otherwise go unnoticed: the user would rely on a backup that does not exist.
     if (BackupWithOutcome() == BackupOutcome::Failed) services_.prompt->ShowMessage(Text("MAIN_BACKUP_FAILED"));
 }
 
 void CTesselDlg::ShowProfileManager() {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || apply_->Busy()) return;
     if (profileDlg_ == nullptr) {
@@ -211,6 +219,7 @@ void CTesselDlg::ShowProfileManager() {
 }
 
 void CTesselDlg::ShowFirmwareUpdate() {
+    EnsureContents();
     if (apply_->Busy()) return;
     UpdateDialogServices update;
     update.paths = services_.paths;
@@ -235,6 +244,7 @@ void CTesselDlg::ShowRulesDialog() {
 }
 
 void CTesselDlg::RestoreFromChosenFile() {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     if (!services_.chooseConfigurationFile || !c.Complete() || apply_->Busy()) return;
     const std::string path = services_.chooseConfigurationFile(false);
@@ -243,6 +253,7 @@ void CTesselDlg::RestoreFromChosenFile() {
 }
 
 void CTesselDlg::RestoreConfigurationFile(const std::string& path) {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     auto result = std::make_shared<RestoreResult>(RestoreResult::Refused);
     ApplyContext context{*c.sets,

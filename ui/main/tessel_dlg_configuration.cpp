@@ -6,6 +6,7 @@
 namespace tessel {
 
 bool CTesselDlg::EnsureConfigurationRead() {
+    EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || c.sets->WorkingSource.load() != ConfigurationSource::Fallback) return true;
     if (apply_->Busy()) return false;  // its end reads the fallback again or shows it

@@ -54,6 +54,10 @@ class MainWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         dir_.Write("Skins/Main.ini", "");
+        window_ = std::make_unique<CTesselDlg>(Services());
+    }
+
+    MainWindowServices Services() {
         MainWindowServices services;
         services.context = &context_;
         services.paths = BuildFixedPaths(dir_.Path(), "tessel");
@@ -70,7 +74,21 @@ protected:
             return editorCloses_;
         };
         services.relabelKeyEditor = [this](int index) { editorCalls_.push_back("relabel " + std::to_string(index)); };
-        window_ = std::make_unique<CTesselDlg>(std::move(services));
+        return services;
+    }
+
+    // A window as the program makes it: its contents wait for their first need, and start-up asks for the
+    // pending-edits mark, the placement, the language and the tray meanwhile.
+    std::unique_ptr<CTesselDlg> WindowWaitingInTheTray() {
+        MainWindowServices services = Services();
+        services.buildContentsOnFirstNeed = true;
+        auto window = std::make_unique<CTesselDlg>(std::move(services));
+        window->SetChangesPending(false);
+        window->LoadStateImages();
+        window->PlaceShellControls();
+        window->OnPrivateMessage(N(Msg::Lang), kTagLang, 2);
+        window->OnPrivateMessage(N(Msg::Init), kTagInit, 0);
+        return window;
     }
 
     intptr_t Deliver(Msg m, uint32_t tag, intptr_t second = 0) { return window_->OnPrivateMessage(N(m), tag, second); }
@@ -360,6 +378,54 @@ TEST_F(MainWindowTest, StateImagesAreDecodedAtFirstShowAndTheFlipSetSharesThem) 
               window_->StateImage(state_image::kOver).cacheKey());
     // A missing picture leaves a blank surface and start-up goes on.
     EXPECT_EQ(window_->StateImage(state_image::kArrow).size(), QSize(400, 220));
+}
+
+TEST_F(MainWindowTest, AWindowWaitingInTheTrayHoldsNoContentsUntilItIsFirstShown) {
+    window_ = WindowWaitingInTheTray();
+    QSignalSpy made(window_.get(), &CTesselDlg::ContentsMade);
+    EXPECT_TRUE(window_->IsTrayReady());
+    EXPECT_FALSE(window_->ContentsBuilt());
+    EXPECT_TRUE(window_->findChildren<CPngButton*>().isEmpty());
+    // The tray's own items need no contents.
+    window_->OnCommand(command_id::kTrayAbout);
+    EXPECT_FALSE(window_->ContentsBuilt());
+
+    context_.lastDeviceCount = 1;
+    Deliver(Msg::Open, kTagOpen);
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_TRUE(window_->ContentsBuilt());
+    EXPECT_EQ(made.count(), 1);
+    // Made before the show, so that the window shows them.
+    EXPECT_TRUE(window_->Button(command_id::kOk).isVisible());
+    // What start-up asked for meanwhile: the language.
+    EXPECT_EQ(window_->Button(command_id::kMinimize).TooltipText(), QStringLiteral("MAIN_MINIMIZE_PROMPT@2"));
+    EXPECT_EQ(window_->Button(command_id::kOk).text(), QStringLiteral("PROFILE_OK@2"));
+    window_->hide();
+    Deliver(Msg::Open, kTagOpen);
+    EXPECT_EQ(made.count(), 1);
+}
+
+TEST_F(MainWindowTest, AKeyboardsStateOrACallerReachingAPartMakesTheContentsWhileHidden) {
+    for (int reach = 0; reach < 3; ++reach) {
+        window_ = WindowWaitingInTheTray();
+        QSignalSpy made(window_.get(), &CTesselDlg::ContentsMade);
+        if (reach == 0) Deliver(Msg::Prof, kTagProf);
+        if (reach == 1) Deliver(Msg::KeyboardRemoved, 0);
+        if (reach == 2) window_->Keys();
+        EXPECT_TRUE(window_->ContentsBuilt()) << reach;
+        EXPECT_EQ(made.count(), 1) << reach;
+        EXPECT_FALSE(window_->isVisible()) << reach;
+        EXPECT_EQ(window_->Button(command_id::kCancel).text(), QStringLiteral("PROFILE_CANCLE@2")) << reach;
+    }
+}
+
+TEST_F(MainWindowTest, AWindowThatNeverMadeItsContentsStillRunsTheExitSequence) {
+    window_ = WindowWaitingInTheTray();
+    QSignalSpy exits(window_.get(), &CTesselDlg::ExitFinished);
+    Deliver(Msg::Kill, kTagKill);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(released_, 1);
+    EXPECT_FALSE(window_->ContentsBuilt());
 }
 
 TEST_F(MainWindowTest, HelpOpensTheIndexPageOfTheHelpFolder) {
