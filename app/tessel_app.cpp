@@ -370,9 +370,17 @@ void TesselApp::OfferKeyboardModel() {
         rulesBus_ = new RulesBus(*device_->model, *settings_, *texts_, QDBusConnection::sessionBus());
     // Where the KWin script and the GNOME Shell extension report the focused window.
     if (serviceOffered_) windowReports_ = new WindowReportBus(*device_->model, QDBusConnection::sessionBus());
-    // The OpenRGB SDK server, a view of the same model; it listens only when the user switched it on.
-    openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
-    openRgb_->StartFromSettings();
+    // The OpenRGB SDK server, a view of the same model; it listens only when the user switched it on. The tray
+    // icon does not need it, so it is made once the program is ready there.
+    QObject::connect(
+        window_.get(), &CTesselDlg::TrayReady, device_->model.get(),
+        [this] {
+            // Not once the exit sequence has released what the instance holds.
+            if (openRgb_ != nullptr || device_->windowEvents.Closing()) return;
+            openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
+            openRgb_->StartFromSettings();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void TesselApp::StartProfileFollowing() {
