@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,16 +15,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/file_settings_store.h"
 #include "device/device_constants.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "rules/rules_store.h"
+#include "tests/support/process_helpers.h"
+#include "tests/support/replacement_counter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -53,86 +51,10 @@ constexpr Client kLogo{"/usr/bin/xlogo", "XLogo"};
 constexpr const char* kOpenbox = "/usr/bin/openbox";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 
-std::string Output(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
-
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = 15s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// A process started with the display in its environment, ended when the object goes.
-pid_t Spawn(const std::string& display, const std::vector<std::string>& argv, const std::string& log,
-            const std::map<std::string, std::string>& env = {}) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(out, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void End(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    if (!Eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
-// Counts the times a file is replaced in its folder (the simulated keyboard saves its memory after each write by
-// replacing its state file).
-class ReplacementCounter {
-public:
-    explicit ReplacementCounter(const fs::path& file) : name_(file.filename().string()) {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~ReplacementCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
-    // Reads events until none has come for quiet; the number of replacements of the file.
-    int CountUntilQuiet(std::chrono::milliseconds quiet) {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        pollfd p{fd_, POLLIN, 0};
-        while (poll(&p, 1, static_cast<int>(quiet.count())) > 0) {
-            const ssize_t length = read(fd_, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && name_ == event->name) ++count;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return count;
-    }
-
-private:
-    std::string name_;
-    int fd_ = -1;
-};
+using test::End;
+using test::Eventually;
+using test::Output;
+using test::ReplacementCounter;
 
 class FocusProcessTest : public testing::Test {
 protected:
@@ -148,7 +70,7 @@ protected:
             return;
         }
         display_ = xvfb_.Name();
-        windowManager_ = Spawn(display_, {kOpenbox}, "/dev/null");
+        windowManager_ = test::Spawn({kOpenbox}, {{"DISPLAY", display_}}, "/dev/null");
         // openbox is ready once it names itself on the root window.
         if (!Eventually([] {
                 return Output(XCommand("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
@@ -158,7 +80,7 @@ protected:
             return;
         }
         for (const Client& client : {kCalc, kMan, kLogo}) {
-            clients_.push_back(Spawn(display_, {client.program}, "/dev/null"));
+            clients_.push_back(test::Spawn({client.program}, {{"DISPLAY", display_}}, "/dev/null"));
             Eventually([&] { return !WindowOf(client).empty(); });
         }
     }
@@ -208,18 +130,10 @@ protected:
         fcntl(fds[1], F_SETFD, 0);
         std::vector<std::string> argv{std::string(TESSEL_OUTPUT_DIR) + "/tessel", "--simulate"};
         if (hidden) argv.push_back("/Start");
-        program_ = Spawn(display_, argv, (root_ / "program.log").string(),
-                         {{"QT_QPA_PLATFORM", "xcb"},
-                          {"LANG", "en_US.UTF-8"},
-                          {"HOME", root_.string()},
-                          {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-                          {"XDG_DATA_HOME", (root_ / "data").string()},
-                          {"XDG_CONFIG_HOME", (root_ / "config").string()},
-                          {"XDG_STATE_HOME", (root_ / "state").string()},
-                          {"TESSEL_SIM_STATE", StatePath().string()},
-                          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root_ / "no-bus").string()},
-                          {"TESSEL_NO_ERROR_DIALOG", "1"},
-                          {"TESSEL_READY_FD", std::to_string(fds[1])}});
+        test::Environment env = test::ProgramEnvironment(root_, display_);
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (root_ / "no-bus").string();
+        env["TESSEL_READY_FD"] = std::to_string(fds[1]);
+        program_ = test::Spawn(argv, env, (root_ / "program.log").string());
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char byte = 0;
@@ -237,9 +151,7 @@ protected:
         return memory ? memory->settings[kSettingsActiveProfile] : -1;
     }
     bool Viewable(const std::string& name) const {
-        return !Output(XCommand("xdotool search --all --onlyvisible --pid " + std::to_string(program_) + " --name '^" +
-                                name + "$'"))
-                    .empty();
+        return !test::ProgramWindows(display_, program_, name).empty();
     }
 
     static inline test::VirtualDisplay xvfb_;

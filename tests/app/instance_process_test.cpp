@@ -28,6 +28,7 @@
 #include "device/device_constants.h"
 #include "portmux/sim/sim_keyboard.h"
 
+#include "tests/support/process_helpers.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -46,24 +47,15 @@ constexpr const char* kOpenDialogTitle = "Open";
 constexpr int kRestoreItem = 1;
 constexpr int kBackupItem = 2;
 
+using test::Eventually;
+using test::Output;
+
 // A child process with its own environment; stdout and stderr go to a file.
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
           const std::string& outputFile, int keepFd = -1) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
+        pid_ = test::Spawn(argv, env, outputFile, keepFd);
     }
     ~Child() {
         if (pid_ > 0 && !exited_) {
@@ -162,17 +154,7 @@ protected:
     bool WindowViewable(const std::string& name) const { return !ViewableWindows(name).empty(); }
     // The ids of the mapped top-level windows with this name.
     std::vector<std::string> ViewableWindows(const std::string& name) const {
-        const std::string tree = Output("DISPLAY=" + display_ + " xwininfo -root -children 2>/dev/null");
-        const std::string quoted = " \"" + name + "\":";
-        std::vector<std::string> ids;
-        for (std::size_t at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
-            const std::size_t start = tree.rfind("0x", at);
-            const std::string id = tree.substr(start, at - start);
-            if (Output("DISPLAY=" + display_ + " xwininfo -id " + id + " 2>/dev/null").find("IsViewable") !=
-                std::string::npos)
-                ids.push_back(id);
-        }
-        return ids;
+        return test::ViewableWindows(display_, name);
     }
     // Whether a pop-up menu of the program is shown. Menus and tool tips are both untitled windows named after
     // the program; a tool tip (the menu button has one) says so in its window type.
@@ -186,26 +168,8 @@ protected:
     }
     // The main window, or the message box of a program without a caption of its own.
     bool ProgramWindowViewable() const { return WindowViewable(kCaption) || WindowViewable("tessel"); }
-    static std::string Output(const std::string& command) {
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return {};
-        std::string out;
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-        return out;
-    }
     int XdoTool(const std::string& arguments) const {
         return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
-    }
-    template <typename Pred>
-    static bool Eventually(Pred pred, std::chrono::milliseconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
     }
 
     // The installed skin and English texts, for tests that click the real window.

@@ -26,7 +26,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include "portmux/sim/sim_keyboard.h"
 #include "rules/rules_store.h"
 #include "tests/service/private_bus.h"
+#include "tests/support/replacement_counter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/watchers/desktop_bus_fakes.h"
 #include "tests/watchers/headless_sway.h"
@@ -58,35 +58,7 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
     return true;
 }
 
-// Counts the times the simulated keyboard replaces its state file (it does after each write it takes).
-class ReplacementCounter {
-public:
-    explicit ReplacementCounter(const fs::path& file) : name_(file.filename().string()) {
-        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO);
-    }
-    ~ReplacementCounter() {
-        if (fd_ >= 0) close(fd_);
-    }
-    int CountUntilQuiet(std::chrono::milliseconds quiet) {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        pollfd p{fd_, POLLIN, 0};
-        while (poll(&p, 1, static_cast<int>(quiet.count())) > 0) {
-            const ssize_t length = read(fd_, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && name_ == event->name) ++count;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return count;
-    }
-
-private:
-    std::string name_;
-    int fd_ = -1;
-};
+using test::ReplacementCounter;
 
 class WaylandFocusProcessTest : public testing::Test {
 protected:

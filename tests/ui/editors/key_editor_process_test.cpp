@@ -6,16 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/text_source.h"
@@ -23,6 +19,7 @@
 #include "config/key_codes.h"
 #include "config/macro_area.h"
 #include "portmux/sim/sim_keyboard.h"
+#include "tests/support/process_helpers.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -48,25 +45,7 @@ constexpr const char* kRecord = "467 167";
 // LED positions of keys A and B in the simulated keyboard's default matrix; 3 bytes per entry.
 constexpr std::size_t kPositionA = 61, kPositionB = 86, kEntry = 3;
 
-std::string Output(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
-
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = 15s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using test::Eventually;
 
 class KeyEditorProcessTest : public testing::Test {
 protected:
@@ -84,44 +63,16 @@ protected:
         root_ = folder_.Path();
         fs::create_directories(root_ / "run");
         chmod((root_ / "run").c_str(), 0700);
-        program_ = fork();
-        if (program_ == 0) {
-            const std::map<std::string, std::string> env = {{"DISPLAY", display_},
-                                                            {"QT_QPA_PLATFORM", "xcb"},
-                                                            {"LANG", "en_US.UTF-8"},
-                                                            {"HOME", root_.string()},
-                                                            {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-                                                            {"XDG_DATA_HOME", (root_ / "data").string()},
-                                                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
-                                                            {"XDG_STATE_HOME", (root_ / "state").string()},
-                                                            {"TESSEL_SIM_STATE", (root_ / "sim-state").string()},
-                                                            {"TESSEL_NO_ERROR_DIALOG", "1"}};
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            const int out = open((root_ / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            const std::string path = std::string(TESSEL_OUTPUT_DIR) + "/tessel";
-            execl(path.c_str(), path.c_str(), "--simulate", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        program_ = test::Spawn({std::string(TESSEL_OUTPUT_DIR) + "/tessel", "--simulate"},
+                               test::ProgramEnvironment(root_, display_), (root_ / "program.log").string());
         // The keyboard's first arrival opens the main window.
         ASSERT_TRUE(Eventually([&] { return Viewable(kMainCaption); })) << test::ReadText(root_ / "program.log");
     }
-    void TearDown() override {
-        if (program_ <= 0) return;
-        kill(program_, SIGTERM);  // leaves through the exit sequence
-        int status = 0;
-        if (!Eventually([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 10s)) {
-            kill(program_, SIGKILL);
-            waitpid(program_, nullptr, 0);
-        }
-    }
+    void TearDown() override { test::End(program_); }
 
     // Whether a mapped window with this name belongs to the program.
     bool Viewable(const std::string& name) const {
-        return !Output("DISPLAY=" + display_ + " xdotool search --all --onlyvisible --pid " + std::to_string(program_) +
-                       " --name '^" + name + "$' 2>/dev/null")
-                    .empty();
+        return !test::ProgramWindows(display_, program_, name).empty();
     }
     bool XdoTool(const std::string& arguments) const {
         return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;

@@ -9,16 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/ini_file.h"
@@ -27,6 +23,7 @@
 #include "portmux/sim/sim_keyboard.h"
 #include "profiles/light_mode_file.h"
 #include "profiles/user_colour_files.h"
+#include "tests/support/process_helpers.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -49,29 +46,12 @@ constexpr int kCornerWidth = 10, kCornerHeight = 5, kFrameInset = 3;
 // Largest channel differences of two corners that look alike, and the least of two that do not.
 constexpr int kAlike = 40, kDifferent = 120;
 
+using test::Eventually;
+using test::Output;
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
-
-std::string Output(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {};
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    return out;
-}
-
-template <typename Pred>
-bool Eventually(Pred pred, std::chrono::milliseconds timeout = 15s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 // A key's place in the installed main window layout.
 Rect SkinRect(const char* key) {
@@ -126,15 +106,7 @@ protected:
         fs::create_directories(root_ / "run");
         chmod((root_ / "run").c_str(), 0700);
     }
-    void TearDown() override {
-        if (program_ <= 0) return;
-        kill(program_, SIGTERM);
-        int status = 0;
-        if (!Eventually([&] { return waitpid(program_, &status, WNOHANG) == program_; }, 10s)) {
-            kill(program_, SIGKILL);
-            waitpid(program_, nullptr, 0);
-        }
-    }
+    void TearDown() override { test::End(program_); }
 
     // The keyboard as the program finds it: profile 0 with key A sending what B sends by default and the per-key
     // effect chosen; the per-user files with the lighting panel open and key A's colour green in the shown mode.
@@ -154,32 +126,13 @@ protected:
     }
 
     void StartProgram() {
-        program_ = fork();
-        if (program_ == 0) {
-            const std::map<std::string, std::string> env = {{"DISPLAY", display_},
-                                                            {"QT_QPA_PLATFORM", "xcb"},
-                                                            {"LANG", "en_US.UTF-8"},
-                                                            {"HOME", root_.string()},
-                                                            {"XDG_RUNTIME_DIR", (root_ / "run").string()},
-                                                            {"XDG_DATA_HOME", (root_ / "data").string()},
-                                                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
-                                                            {"XDG_STATE_HOME", (root_ / "state").string()},
-                                                            {"TESSEL_SIM_STATE", (root_ / "sim-state").string()},
-                                                            {"TESSEL_NO_ERROR_DIALOG", "1"}};
-            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-            const int out = open((root_ / "program.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(out, 2);
-            const std::string path = std::string(TESSEL_OUTPUT_DIR) + "/tessel";
-            execl(path.c_str(), path.c_str(), "--simulate", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        program_ = test::Spawn({std::string(TESSEL_OUTPUT_DIR) + "/tessel", "--simulate"},
+                               test::ProgramEnvironment(root_, display_), (root_ / "program.log").string());
         ASSERT_TRUE(Eventually([&] { return !WindowIds().empty(); })) << test::ReadText(root_ / "program.log");
     }
 
     std::string WindowIds() const {
-        return Output("DISPLAY=" + display_ + " xdotool search --all --onlyvisible --pid " + std::to_string(program_) +
-                      " --name '^" + kMainCaption + "$' 2>/dev/null");
+        return test::ProgramWindows(display_, program_, kMainCaption);
     }
     // The main window's top left corner on the screen.
     std::optional<std::pair<int, int>> WindowOrigin() const {
