@@ -14,11 +14,13 @@ KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, s
     connect(&model_, &KeyboardModel::LightingChanged, this, &KeyboardModelView::OnLightingChanged);
     connect(&model_, &KeyboardModel::ConfigurationReplaced, this, &KeyboardModelView::OnConfigurationReplaced);
     connect(&model_, &KeyboardModel::PropertiesChanged, this, &KeyboardModelView::OnPropertiesChanged);
-    connect(&window_.Apply(), &ApplyController::Started, this, [this] { model_.SetWindowBusy(true); });
-    connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
-    connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
-    connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
-    WatchLightingControls();
+    // The window's parts are watched once they exist: a window that waits in the tray may not have made them.
+    if (window_.ContentsBuilt()) {
+        WatchWindowParts();
+    } else {
+        connect(&window_, &CTesselDlg::ContentsMade, this, &KeyboardModelView::WatchWindowParts,
+                Qt::SingleShotConnection);
+    }
     model_.SetRefusal([this] { return Refusal(); });
     window_.SetOpenRgbItem({[this] { return model_.State().openRgbServer; },
                             [this](bool on) {
@@ -75,6 +77,14 @@ void KeyboardModelView::QueueRefresh() {
             model_.Refresh();
         },
         Qt::QueuedConnection);
+}
+
+void KeyboardModelView::WatchWindowParts() {
+    connect(&window_.Apply(), &ApplyController::Started, this, [this] { model_.SetWindowBusy(true); });
+    connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
+    connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
+    connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
+    WatchLightingControls();
 }
 
 // Every lighting control writes the keyboard at once; after the panel's own handler the model reads it again.

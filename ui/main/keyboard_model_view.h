@@ -33,6 +33,8 @@ private:
     void OnPropertiesChanged(const QStringList& names);
     // The window changed the keyboard: the model reads it again once the window's handler has finished.
     void QueueRefresh();
+    // Apply's start and end, the profile bar and menu and the lighting controls, once the window has made them.
+    void WatchWindowParts();
     void WatchLightingControls();
 
     CTesselDlg& window_;
