@@ -12,6 +12,7 @@ KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, s
     : window_(window), model_(model), keyEditorOpen_(std::move(keyEditorOpen)) {
     connect(&model_, &KeyboardModel::ProfileSelected, this, &KeyboardModelView::OnProfileSelected);
     connect(&model_, &KeyboardModel::LightingChanged, this, &KeyboardModelView::OnLightingChanged);
+    connect(&model_, &KeyboardModel::KeyColoursChanged, this, &KeyboardModelView::OnKeyColoursChanged);
     connect(&model_, &KeyboardModel::ConfigurationReplaced, this, &KeyboardModelView::OnConfigurationReplaced);
     connect(&model_, &KeyboardModel::PropertiesChanged, this, &KeyboardModelView::OnPropertiesChanged);
     // The window's parts are watched once they exist: a window that waits in the tray may not have made them.
@@ -52,6 +53,10 @@ void KeyboardModelView::OnProfileSelected(int profile) {
 
 void KeyboardModelView::OnLightingChanged(int profile) {
     if (profile == window_.Sync().UiProfile()) window_.Sync().OnLightingChanged();
+}
+
+void KeyboardModelView::OnKeyColoursChanged(int profile) {
+    if (profile == window_.Sync().UiProfile()) window_.Lighting().ShowChangedKeyColours();
 }
 
 void KeyboardModelView::OnConfigurationReplaced() {

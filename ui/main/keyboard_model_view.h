@@ -27,6 +27,7 @@ public:
 private:
     void OnProfileSelected(int profile);
     void OnLightingChanged(int profile);
+    void OnKeyColoursChanged(int profile);
     void OnConfigurationReplaced();
     // A restore through the model holds the configuration and the link: keyboard events wait in the window, as
     // during its own Apply, until it has finished.

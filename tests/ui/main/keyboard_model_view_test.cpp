@@ -20,7 +20,9 @@
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_folder.h"
 #include "ui/framework/private_messages.h"
+#include "ui/framework/png_button.h"
 #include "ui/main/keyboard_model_view.h"
+#include "ui/main/lighting_controls.h"
 #include "ui/main/profile_following.h"
 #include "ui/main/rules_dlg.h"
 #include "rules/rules_store.h"
@@ -202,6 +204,32 @@ TEST_F(KeyboardModelViewTest, ARestoreOverTheBusShowsTheRestoredKeysInTheWindow)
     EXPECT_FALSE(model_->State().busy);
     std::lock_guard lock(sets_.WorkingConfigLock);
     EXPECT_NE(sets_.WorkingConfig.image->Block(0)[kKeyARecord].kind, 1) << "the working configuration is the file's";
+}
+
+// Per-key colours another program puts in through the model (the OpenRGB server does) show on the window's keys
+// while its lighting panel shows the per-key effect, as the window's own painting does.
+TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) {
+    constexpr int kKeyA = 1058;  // key A's button, LED 61
+    constexpr int kLedOfA = 61;
+    constexpr int kPerKey = 5;
+    LightingOptions perKey;
+    perKey.request.effect = kPerKey;
+    ASSERT_TRUE(model_->SetLighting(perKey).Ok());
+    LightingControls& controls = window_->Lighting().Controls();
+    if (!window_->Lighting().IsOpen()) controls.panelPicture->Clicked(lighting_id::kPanelPicture);
+    ASSERT_TRUE(window_->Lighting().IsOpen());
+    ASSERT_EQ(controls.effectList->currentIndex(), LineOf(kPerKey));
+    CPngButton* key = window_->Keys().Button(kKeyA);
+    ASSERT_NE(key, nullptr);
+    key->resize(20, 20);  // the fixture's skin places every key at 1 x 1
+    for (const Colour colour : {Colour{0x0000FF}, Colour{0x00FF00}}) {
+        ASSERT_TRUE(model_->SetKeyColours({{kLedOfA, colour, 0}}).Ok());
+        EXPECT_EQ(key->grab().toImage().pixelColor(1, 1),
+                  QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                         static_cast<int>(colour >> 16)))
+            << "the key's frame shows the colour set";
+    }
+    EXPECT_EQ(window_->Lighting().Model().KeyColours(0)[kLedOfA * 3 + 1], 0xFF);
 }
 
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
