@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -550,12 +551,15 @@ TEST_F(OpenRgbServerTest, AFullFrameLandsOnTheKeyboardAtTheLedNumbersTheWindowPa
     ASSERT_TRUE(device);
     std::vector<uint32_t> frame;
     for (std::size_t i = 0; i < device->leds.size(); ++i) frame.push_back(0x010000u * (i + 1) + 0x000203u * i + 7);
+    QSignalSpy told(&program_->model, &KeyboardModel::KeyColoursChanged);  // what the window shows colours on
     client.UpdateLeds(frame);
     ASSERT_TRUE(WaitFor(
         [&] { return program_->KeyboardColour(static_cast<int>(device->leds.back().second)) == frame.back(); }));
     for (std::size_t i = 0; i < device->leds.size(); ++i)
         EXPECT_EQ(program_->KeyboardColour(static_cast<int>(device->leds[i].second)), frame[i])
             << device->leds[i].first;
+    ASSERT_GE(told.count(), 1);
+    EXPECT_EQ(told.back()[0].toInt(), 0) << "the active profile's colours changed";
     // The key "A" is painted at the LED its key button has.
     const auto a = std::find_if(device->leds.begin(), device->leds.end(), [](const auto& l) { return l.first == "A"; });
     ASSERT_NE(a, device->leds.end());
