@@ -18,23 +18,14 @@
 #include "device/lighting_record.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "service/keyboard_bus.h"
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/temp_folder.h"
 
 namespace tessel {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 constexpr int kBreathing = 10;  // the effect number of Breathing
 const QString kProgram = QStringLiteral(TESSEL_OUTPUT_DIR "/tessel");
@@ -103,10 +94,10 @@ TEST(BusProcess, OnlyTheInstanceThatHoldsTheLockOwnsTheNameAndServesTheKeyboard)
     first.setProcessEnvironment(env);
     first.start(program, arguments);
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return names->isServiceRegistered(name).value(); }))
+    ASSERT_TRUE(test::WaitForProgram([&] { return names->isServiceRegistered(name).value(); }))
         << first.readAllStandardError().toStdString();
     EXPECT_EQ(names->servicePid(name).value(), static_cast<uint>(first.processId()));
-    EXPECT_TRUE(WaitFor([&] { return Property(bus, QStringLiteral("Present")).toBool(); }))
+    EXPECT_TRUE(test::WaitForProgram([&] { return Property(bus, QStringLiteral("Present")).toBool(); }))
         << "the simulated keyboard is served";
 
     QProcess second;
@@ -118,7 +109,7 @@ TEST(BusProcess, OnlyTheInstanceThatHoldsTheLockOwnsTheNameAndServesTheKeyboard)
 
     first.terminate();  // the session ends the program through its exit sequence
     ASSERT_TRUE(first.waitForFinished(20000));
-    EXPECT_TRUE(WaitFor([&] { return !names->isServiceRegistered(name).value(); }));
+    EXPECT_TRUE(test::WaitForProgram([&] { return !names->isServiceRegistered(name).value(); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("bus-process"));
 }
 
@@ -138,7 +129,7 @@ TEST(BusProcess, TesselctlCommandsAreCarriedOutByTheRunningProgram) {
     program.setProcessEnvironment(env);
     program.start(kProgram, {QStringLiteral("--simulate"), QStringLiteral("/Start")});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return Property(bus, QStringLiteral("Present")).toBool(); }))
+    ASSERT_TRUE(test::WaitForProgram([&] { return Property(bus, QStringLiteral("Present")).toBool(); }))
         << program.readAllStandardError().toStdString();
     ASSERT_EQ(Property(bus, QStringLiteral("ActiveProfile")), QVariant(0));
 

@@ -25,7 +25,9 @@
 #include "profiles/profile_cache.h"
 #include "service/model_device_events.h"
 #include "tests/device/recording_events.h"
-#include "tests/service/private_bus.h"
+#include "tests/support/documented_members.h"
+#include "tests/support/private_bus.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
@@ -57,15 +59,7 @@ using namespace std::chrono_literals;
 
 constexpr int kBreathing = 10;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::WaitFor;
 
 test::TableTexts ServiceTexts() {
     test::TableTexts texts = test::ConfigTexts();
@@ -207,17 +201,8 @@ TEST_F(KeyboardBusTest, PropertiesShowTheKeyboardAndTheBusDescribesEveryDocument
                              .arguments()
                              .value(0)
                              .toString();
-    std::ifstream file(std::string(TESSEL_SOURCE_DIR) + "/docs/dbus/org.tessel.Tessel1.Keyboard.xml");
-    std::stringstream documented;
-    documented << file.rdbuf();
-    const QRegularExpression member(QStringLiteral(R"re(<(property|method) name="(\w+)"(?: type="(\w+)")?)re"));
-    int members = 0;
-    for (const auto& match : member.globalMatch(QString::fromStdString(documented.str()))) {
-        ++members;
-        QString wanted = QStringLiteral("<%1 name=\"%2\"").arg(match.captured(1), match.captured(2));
-        if (!match.captured(3).isEmpty()) wanted += QStringLiteral(" type=\"%1\"").arg(match.captured(3));
-        EXPECT_TRUE(live.contains(wanted)) << wanted.toStdString();
-    }
+    const int members =
+        test::ExpectDocumentedMembers(live, std::string(TESSEL_SOURCE_DIR) + "/docs/dbus/org.tessel.Tessel1.Keyboard.xml");
     EXPECT_GE(members, 10);
 }
 

@@ -16,7 +16,9 @@
 
 #include "base/memory_settings_store.h"
 #include "service/keyboard_bus.h"
-#include "tests/service/private_bus.h"
+#include "tests/support/documented_members.h"
+#include "tests/support/private_bus.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/fakes.h"
 
 namespace tessel {
@@ -37,15 +39,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::WaitFor;
 
 class RulesBusTest : public testing::Test {
 protected:
@@ -185,17 +179,8 @@ TEST_F(RulesBusTest, TheActiveWatcherIsAPropertyAnnouncedWhenItChangesAndEveryMe
                              .arguments()
                              .value(0)
                              .toString();
-    std::ifstream file(std::string(TESSEL_SOURCE_DIR) + "/docs/dbus/org.tessel.Tessel1.Rules.xml");
-    std::stringstream documented;
-    documented << file.rdbuf();
-    const QRegularExpression member(QStringLiteral(R"re(<(property|method) name="(\w+)"(?: type="(\w+)")?)re"));
-    int members = 0;
-    for (const auto& match : member.globalMatch(QString::fromStdString(documented.str()))) {
-        ++members;
-        QString wanted = QStringLiteral("<%1 name=\"%2\"").arg(match.captured(1), match.captured(2));
-        if (!match.captured(3).isEmpty()) wanted += QStringLiteral(" type=\"%1\"").arg(match.captured(3));
-        EXPECT_TRUE(live.contains(wanted)) << wanted.toStdString();
-    }
+    const int members =
+        test::ExpectDocumentedMembers(live, std::string(TESSEL_SOURCE_DIR) + "/docs/dbus/org.tessel.Tessel1.Rules.xml");
     EXPECT_EQ(members, 6);
 }
 

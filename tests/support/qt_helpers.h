@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -49,6 +51,25 @@ bool WaitUntil(Pred pred, int timeoutMs = 5000) {
         QThread::msleep(1);
     }
     return true;
+}
+
+// Processes events until the condition holds or the limit is up, asking it again after each pause; returns the
+// condition. In-process conditions are asked every millisecond.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10),
+                    std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(static_cast<unsigned long>(pause.count()));
+    }
+    return true;
+}
+
+// The same for what a separately started program does: asked every 20 ms, with a deadline generous enough for a
+// loaded machine.
+inline bool WaitForProgram(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return WaitFor(done, limit, std::chrono::milliseconds(20));
 }
 
 }  // namespace tessel::test

@@ -2,7 +2,7 @@
 
 #include <QDBusMessage>
 
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
 
 namespace tessel::test {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "service/window_report_bus.h"
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/temp_folder.h"
 #include "tests/watchers/desktop_bus_fakes.h"
 #include "watchers/gnome_extension_watcher.h"

@@ -33,7 +33,8 @@
 #include "device/device_constants.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "rules/rules_store.h"
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/replacement_counter.h"
 #include "tests/support/temp_folder.h"
 #include "tests/watchers/desktop_bus_fakes.h"
@@ -47,16 +48,6 @@ using namespace std::chrono_literals;
 
 const QString kFlower = QStringLiteral("org.freedesktop.weston.flower");
 const QString kSmoke = QStringLiteral("org.freedesktop.weston.smoke");
-
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 using test::ReplacementCounter;
 
@@ -121,7 +112,7 @@ protected:
         const bool ready = poll(&p, 1, 20000) > 0 && read(fds[0], &byte, 1) == 1;
         close(fds[0]);
         ASSERT_TRUE(ready) << test::ReadText(root_ / "program.log");
-        ASSERT_TRUE(Eventually([&] { return ActiveProfile() >= 0; })) << "the keyboard arrives";
+        ASSERT_TRUE(test::WaitForProgram([&] { return ActiveProfile() >= 0; })) << "the keyboard arrives";
     }
     void EndProgram() {
         if (!program_) return;
@@ -137,7 +128,7 @@ protected:
         return memory ? memory->settings[kSettingsActiveProfile] : -1;
     }
     bool ProfileBecomes(int profile) {
-        return Eventually([&] { return ActiveProfile() == profile; });
+        return test::WaitForProgram([&] { return ActiveProfile() == profile; });
     }
 
     QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& arguments) {
@@ -145,7 +136,7 @@ protected:
                                                            QStringLiteral("/org/tessel/Tessel1"), interface, method);
         call.setArguments(arguments);
         QDBusPendingCall pending = client_->asyncCall(call, 10000);
-        Eventually([&] { return pending.isFinished(); });
+        test::WaitForProgram([&] { return pending.isFinished(); });
         return pending.reply();
     }
     // What a desktop script sends when a window comes to the front.
@@ -168,7 +159,7 @@ protected:
         return tesselctl.readAllStandardOutput().toStdString() + tesselctl.readAllStandardError().toStdString();
     }
     void ExpectWatcherNamed(const char* name, const std::map<QString, QString>& session) {
-        EXPECT_TRUE(Eventually([&] { return ActiveWatcher() == QLatin1String(name); }))
+        EXPECT_TRUE(test::WaitForProgram([&] { return ActiveWatcher() == QLatin1String(name); }))
             << ActiveWatcher().toStdString() << "\n" << test::ReadText(root_ / "program.log");
         const std::string info = Info(session);
         EXPECT_NE(info.find(std::string("Window watcher: ") + name), std::string::npos) << info;
@@ -215,7 +206,7 @@ TEST_F(WaylandFocusProcessTest, OnHyprlandTheProfileFollowsTheEventSocketAcrossA
                                              {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
                                              {QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("Hyprland")}};
     StartProgram(session);
-    ASSERT_TRUE(Eventually([&] { return connection != nullptr; }));
+    ASSERT_TRUE(test::WaitForProgram([&] { return connection != nullptr; }));
     connection->write(QByteArray("activewindow>>") + kSmoke.toUtf8() + ",smoke, with a comma\n");
     connection->flush();
     EXPECT_TRUE(ProfileBecomes(2));
@@ -226,7 +217,7 @@ TEST_F(WaylandFocusProcessTest, OnHyprlandTheProfileFollowsTheEventSocketAcrossA
     hyprland.close();
     QLocalServer::removeServer(QString::fromStdString(socketPath.string()));
     ASSERT_TRUE(hyprland.listen(QString::fromStdString(socketPath.string())));
-    ASSERT_TRUE(Eventually([&] { return connection != nullptr; }));
+    ASSERT_TRUE(test::WaitForProgram([&] { return connection != nullptr; }));
     connection->write("activewindow>>firefox,News\n");
     connection->flush();
     EXPECT_TRUE(ProfileBecomes(0)) << "the fallback";
@@ -285,7 +276,7 @@ TEST_F(WaylandFocusProcessTest, OnGnomeTheNoteSaysHowToEnableTheExtensionAndOnly
     StartProgram(session);
     // The note says how to enable the extension, on the bus and in tesselctl info.
     const std::string enable = "gnome-extensions enable tessel-focus@example.org";
-    EXPECT_TRUE(Eventually([&] { return WatcherNote().toStdString().find(enable) != std::string::npos; }))
+    EXPECT_TRUE(test::WaitForProgram([&] { return WatcherNote().toStdString().find(enable) != std::string::npos; }))
         << WatcherNote().toStdString();
     EXPECT_EQ(ActiveWatcher(), QString());
     const std::string info = Info(session);

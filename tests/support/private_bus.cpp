@@ -1,4 +1,4 @@
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
 
 #include <QProcess>
 #include <QStandardPaths>
