@@ -34,14 +34,17 @@ int OnDeviceCountChanged(PresenceContext& context, int count) {
     if (count == context.app.lastDeviceCount.load()) return 0;
     if (count != 0) {
         context.app.arrivalUnderway.store(true);
+        // The keyboard's state is read once the program is ready in the tray, so that start-up never waits for
+        // a keyboard found at start.
+        context.events.WaitUntilTrayReady();
         ReadArrivalState(context);
         context.events.RefreshFromKeyboard();
     } else {
         context.app.activeProfile.store(-1);
         context.events.KeyboardRemoved();
         context.events.HideMainWindow();
+        context.events.WaitUntilTrayReady();
     }
-    context.events.WaitUntilTrayReady();
     context.events.SetTrayBaseIcon(count != 0 ? kTrayIconPresent : kTrayIconAbsent);
     context.app.lastDeviceCount.store(count);
     context.app.arrivalUnderway.store(false);

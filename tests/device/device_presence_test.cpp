@@ -35,7 +35,7 @@ TEST(DevicePresence, FirstArrivalReadsTheKeyboardRefreshesAndOpens) {
         f.sim.keyboard.Memory().settings[kSettingsMacroCapacity] = 0x20;
     }
     EXPECT_EQ(OnDeviceCountChanged(f.context, 1), 0);
-    EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141", "open"));
+    EXPECT_THAT(f.events.Calls(), ElementsAre("tray ready", "refresh", "base icon 141", "open"));
     EXPECT_EQ(f.app.macroCapacity.load(), 0x20u * 128);
     EXPECT_EQ(f.app.lastDeviceCount.load(), 1);
     EXPECT_TRUE(f.app.presence.load());
@@ -47,7 +47,7 @@ TEST(DevicePresence, LaterArrivalAndStartHiddenDoNotOpen) {
     PresenceFixture f;
     f.app.presence = true;  // started with /Start, or no keyboard at start-up
     OnDeviceCountChanged(f.context, 1);
-    EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141"));
+    EXPECT_THAT(f.events.Calls(), ElementsAre("tray ready", "refresh", "base icon 141"));
 }
 
 TEST(DevicePresence, AnOpenAskedForDuringTheArrivalOpensTheWindowWhenItEnds) {
@@ -55,7 +55,7 @@ TEST(DevicePresence, AnOpenAskedForDuringTheArrivalOpensTheWindowWhenItEnds) {
     f.app.presence = true;  // started in the tray: the arrival alone would not open
     f.app.openAfterArrival = true;
     OnDeviceCountChanged(f.context, 1);
-    EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141", "open"));
+    EXPECT_THAT(f.events.Calls(), ElementsAre("tray ready", "refresh", "base icon 141", "open"));
     EXPECT_FALSE(f.app.openAfterArrival.load());
     EXPECT_FALSE(f.app.arrivalUnderway.load());
     // Taken once: the next arrival, after an unplug, stays in the tray again.
@@ -95,7 +95,7 @@ TEST(DevicePresence, FailedMatrixReadPromptsKeepsTheOldMatrixAndStillArrives) {
     EXPECT_THAT(f.prompt.messages, ElementsAre("text of MAIN_DEFAULT_MATRIX_PROMPT"));
     EXPECT_EQ(f.matrix.entries[0], 0x33);
     EXPECT_EQ(f.app.macroCapacity.load(), sim::kDefaultMacroCapacityUnits * 128u);
-    EXPECT_THAT(f.events.Calls(), ElementsAre("refresh", "tray ready", "base icon 141", "open"));
+    EXPECT_THAT(f.events.Calls(), ElementsAre("tray ready", "refresh", "base icon 141", "open"));
 }
 
 // The base icon and the last arrival or removal the window was told of.

@@ -9,8 +9,9 @@
 namespace tessel {
 
 namespace {
-// The presence logic checks this often whether the tray icon exists yet.
-constexpr std::chrono::milliseconds kTrayReadyPoll{50};
+// The presence logic checks this often whether the tray icon exists yet: only while the program starts, and a
+// keyboard found at start is read no later than this after the program is ready in the tray.
+constexpr std::chrono::milliseconds kTrayReadyPoll{10};
 }  // namespace
 
 void MainWindowEvents::GKeyBankChanged(bool) {
