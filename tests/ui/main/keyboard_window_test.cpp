@@ -21,6 +21,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
+#include "tests/ui/main/sim_keyboard_window.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
@@ -35,42 +36,21 @@ constexpr int kG1 = 1000, kG2 = 1001;
 
 uint32_t N(PrivateMessage m) { return static_cast<uint32_t>(m); }
 
-class KeyboardWindowTest : public testing::Test {
+class KeyboardWindowTest : public test::SimKeyboardWindowTest {
 protected:
     void SetUp() override {
-        dir_.Write("Skins/Main.ini", "");
-        MainWindowServices services;
-        services.context = &app_;
-        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
+        MainWindowServices services = WindowServices();
         if (realTexts_) {
             // The installed language files, in the language the test chooses.
             services.lookup = [](TextSection section, std::string_view key, int index) {
                 return LoadLangSection(TESSEL_OUTPUT_DIR, section, key, index);
             };
             services.languageIndex = [this] { return language_; };
-        } else {
-            services.lookup = [](TextSection, std::string_view key, int) { return std::string(key); };
         }
-        services.prompt = &prompt_;
-        services.settings = &settings_;
         services.chooseConfigurationFile = [this](bool) { return chosenFile_; };
-        services.keyEditorOpen = [this] { return editorOpen_; };
         services.openKeyEditor = [this](int id, uint16_t, bool) { editorOpenedFor_.push_back(id); };
-        window_ = std::make_unique<CTesselDlg>(std::move(services));
-        window_->PlaceShellControls();
-        CreateDefaultImage(sets_);
-        ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
-        app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;  // as read on arrival
-
-        KeyboardConnection connection;
-        connection.sets = &sets_;
-        connection.link = sim_.link.get();
-        connection.app = &app_;
-        connection.defaultMatrix = &matrix_;
-        connection.texts = &texts_;
-        connection.prompt = &prompt_;
-        connection.userFiles = {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
-                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(std::move(services)));
+        KeyboardConnection connection = SimConnection();
         connection.gKeyBankIsB = [this] { return bankB_; };
         window_->ConnectKeyboard(std::move(connection));
     }
@@ -135,19 +115,9 @@ protected:
         return sets_.WorkingConfig.image->Block(app_.activeProfile.load())[record].kind != 0;
     }
 
-    test::SimLink sim_ = test::MakeSimLink();
-    test::TempFolder dir_;
-    AppContext app_;
-    ConfigSets sets_;
-    DefaultMatrixStore matrix_;
-    test::TableTexts texts_ = test::ConfigTexts();
-    test::RecordingPrompt prompt_;
     bool bankB_ = false;
-    MemorySettingsStore settings_;
     std::string chosenFile_;
-    bool editorOpen_ = false;
     std::vector<int> editorOpenedFor_;
-    std::unique_ptr<CTesselDlg> window_;
     bool realTexts_ = false;
     int language_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "ui/framework/private_messages.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/profile_bar.h"
+#include "tests/ui/main/sim_keyboard_window.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -53,40 +54,19 @@ constexpr auto kWriteColours = static_cast<uint8_t>(CommandCode::WriteKeyColours
 const QColor kThumb3(0, 200, 0);
 const QColor kThumb5(200, 0, 0);
 
-class LightingPanelTest : public testing::Test {
+class LightingPanelTest : public test::SimKeyboardWindowTest {
 protected:
     void SetUp() override {
-        dir_.Write("Skins/Main.ini", "");
+        MainWindowServices services = WindowServices();
         // Two slider thumbs, told apart by their colour.
         test::SaveImage(dir_, "Skins/3.bmp", test::Solid(4, 4, kThumb3));
         test::SaveImage(dir_, "Skins/5.bmp", test::Solid(4, 4, kThumb5));
-        MainWindowServices services;
-        services.context = &app_;
-        services.paths = BuildFixedPaths(dir_.Path(), "tessel");
         services.lookup = [](TextSection section, std::string_view key, int) {
             return (section == TextSection::Mode ? "mode " : "") + std::string(key);
         };
-        services.prompt = &prompt_;
-        services.settings = &settings_;
-        services.keyEditorOpen = [this] { return editorOpen_; };
-        window_ = std::make_unique<CTesselDlg>(std::move(services));
-        window_->PlaceShellControls();
-        CreateDefaultImage(sets_);
-        ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
-        app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;
-
-        KeyboardConnection connection;
-        connection.sets = &sets_;
-        connection.link = sim_.link.get();
-        connection.app = &app_;
-        connection.defaultMatrix = &matrix_;
-        connection.texts = &texts_;
-        connection.prompt = &prompt_;
-        connection.userFiles = {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
-                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(std::move(services)));
         std::filesystem::create_directories(dir_.Path() / "Morvane");
-        connection.gKeyBankIsB = [] { return false; };
-        window_->ConnectKeyboard(std::move(connection));
+        window_->ConnectKeyboard(SimConnection());
         Arrive();
     }
 
@@ -163,17 +143,7 @@ protected:
         return button->grab().toImage().pixelColor(1, 1);
     }
 
-    test::SimLink sim_ = test::MakeSimLink();
-    test::TempFolder dir_;
-    AppContext app_;
-    ConfigSets sets_;
-    DefaultMatrixStore matrix_;
-    test::TableTexts texts_ = test::ConfigTexts();
-    test::RecordingPrompt prompt_;
-    MemorySettingsStore settings_;
-    std::unique_ptr<CTesselDlg> window_;
     std::size_t mark_ = 0;
-    bool editorOpen_ = false;
 };
 
 // The shared table of lighting changes, each made through the window's controls from the factory state. The
