@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/text_source.h"
@@ -20,8 +19,8 @@
 #include "config/macro_area.h"
 #include "portmux/sim/sim_keyboard.h"
 #include "tests/support/process_helpers.h"
+#include "tests/support/program_on_display.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/virtual_display.h"
 
 namespace tessel {
 namespace {
@@ -47,35 +46,20 @@ constexpr std::size_t kPositionA = 61, kPositionB = 86, kEntry = 3;
 
 using test::Eventually;
 
-class KeyEditorProcessTest : public testing::Test {
+class KeyEditorProcessTest : public test::ProgramOnDisplayTest<140, 180> {
 protected:
-    static void SetUpTestSuite() {
-        if (access("/usr/bin/xdotool", X_OK) != 0) return;
-        if (xvfb_.Start(140, 180, "1600x1000x24")) display_ = xvfb_.Name();
-    }
-    static void TearDownTestSuite() {
-        xvfb_.Stop();
-        display_.clear();
-    }
-
     void SetUp() override {
-        if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb and xdotool)";
-        root_ = folder_.Path();
-        fs::create_directories(root_ / "run");
-        chmod((root_ / "run").c_str(), 0700);
+        ProgramOnDisplayTest::SetUp();
+        if (IsSkipped()) return;
         program_ = test::Spawn({std::string(TESSEL_OUTPUT_DIR) + "/tessel", "--simulate"},
                                test::ProgramEnvironment(root_, display_), (root_ / "program.log").string());
         // The keyboard's first arrival opens the main window.
         ASSERT_TRUE(Eventually([&] { return Viewable(kMainCaption); })) << test::ReadText(root_ / "program.log");
     }
-    void TearDown() override { test::End(program_); }
 
     // Whether a mapped window with this name belongs to the program.
     bool Viewable(const std::string& name) const {
         return !test::ProgramWindows(display_, program_, name).empty();
-    }
-    bool XdoTool(const std::string& arguments) const {
-        return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
     }
     // A click at a point of the program's window with this name.
     bool ClickIn(const std::string& window, const std::string& point) const {
@@ -102,12 +86,6 @@ protected:
     std::optional<sim::SimMemory> KeyboardMemory() const {
         return sim::DeserializeMemory(test::ReadBytes(root_ / "sim-state"));
     }
-
-    static inline test::VirtualDisplay xvfb_;
-    static inline std::string display_;
-    test::TempFolder folder_;
-    fs::path root_;
-    pid_t program_ = -1;
 };
 
 TEST_F(KeyEditorProcessTest, ATypedKeyIsCapturedAndOkSendsTheRemappedKeyBlock) {

@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/ini_file.h"
@@ -24,8 +23,8 @@
 #include "profiles/light_mode_file.h"
 #include "profiles/user_colour_files.h"
 #include "tests/support/process_helpers.h"
+#include "tests/support/program_on_display.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/virtual_display.h"
 
 namespace tessel {
 namespace {
@@ -89,25 +88,8 @@ QImage Corner(const QImage& key) {
                     kCornerHeight);
 }
 
-class KeyMapProcessTest : public testing::Test {
+class KeyMapProcessTest : public test::ProgramOnDisplayTest<180, 220> {
 protected:
-    static void SetUpTestSuite() {
-        if (access("/usr/bin/xdotool", X_OK) != 0) return;
-        if (xvfb_.Start(180, 220, "1600x1000x24")) display_ = xvfb_.Name();
-    }
-    static void TearDownTestSuite() {
-        xvfb_.Stop();
-        display_.clear();
-    }
-
-    void SetUp() override {
-        if (display_.empty()) GTEST_SKIP() << "no virtual X display (Xvfb and xdotool)";
-        root_ = folder_.Path();
-        fs::create_directories(root_ / "run");
-        chmod((root_ / "run").c_str(), 0700);
-    }
-    void TearDown() override { test::End(program_); }
-
     // The keyboard as the program finds it: profile 0 with key A sending what B sends by default and the per-key
     // effect chosen; the per-user files with the lighting panel open and key A's colour green in the shown mode.
     void PrepareKeyboardAndUserFiles() {
@@ -157,20 +139,11 @@ protected:
         const Rect r = SkinRect(key);
         return screen.copy(origin.first + r.x, origin.second + r.y, r.w, r.h);
     }
-    bool XdoTool(const std::string& arguments) const {
-        return std::system(("DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-    }
     int VisibleWindows() const {
         const std::string ids = Output("DISPLAY=" + display_ + " xdotool search --all --onlyvisible --pid " +
                                        std::to_string(program_) + " '' 2>/dev/null");
         return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
     }
-
-    static inline test::VirtualDisplay xvfb_;
-    static inline std::string display_;
-    test::TempFolder folder_;
-    fs::path root_;
-    pid_t program_ = -1;
 };
 
 TEST_F(KeyMapProcessTest, TheMapShowsWhatARemappedKeyDoesAndEachKeysColour) {
