@@ -5,6 +5,10 @@
 //   (tessel /Start), on the hidapi request library with no keyboard attached, and on the simulated keyboard for
 //   comparison. The program runs on the Qt platform BENCH_QPA_PLATFORM (default offscreen; "xcb" with DISPLAY
 //   set runs it under an X server such as Xvfb).
+// - BM_TrayIdle_BesideMinimalDialog: the program in the tray with no keyboard (as the first) beside the smallest
+//   Qt Widgets program that shows one dialog, on the same platform: each one's resident memory once settled, split
+//   into private and shared pages, anonymous and file-mapped pages, and the C heap. Goal: the program at most
+//   5 MB above the minimal one.
 // - BM_ReadThreads_SilentKeyboard / BM_ReadThreads_NoKeyboard: the hid request library in this process, over the
 //   tests' hidapi double, with the program's two reads registered: only the library's own threads are counted.
 //
@@ -20,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +36,7 @@
 
 #include "abi/check_value.h"
 #include "device/device_constants.h"
+#include "memory_split.h"
 #include "portmux/hid/hid_requests.h"
 #include "task_costs.h"
 #include "tests/portmux/hid/hidapi_double.h"
@@ -69,6 +75,8 @@ struct Goals {
 constexpr double kWakeupsPerSecondGoal = 1.0;
 constexpr double kCpuMsPerMinuteGoal = 1.0;
 constexpr double kResidentMbGoal = 30.0;
+// The program idle in the tray, at most this much resident memory above the minimal Qt dialog beside it.
+constexpr double kExtraMbGoal = 5.0;
 
 void ReportIdleCosts(benchmark::State& state, const ProcessCosts& before, const ProcessCosts& after,
                      std::chrono::seconds stretch, Goals goals, const std::set<pid_t>& leaveOut = {}) {
@@ -204,6 +212,49 @@ void BM_TrayIdle_SimulatedKeyboard(benchmark::State& state) {
     MeasureTrayIdle(state, {kProgram, "--simulate", "/Start"}, sandbox.Environment(), {});
 }
 
+// Side-by-side memory: the program and the minimal dialog, each started and left to settle, then read. The
+// counters are medians over the iterations.
+void BM_TrayIdle_BesideMinimalDialog(benchmark::State& state) {
+    Sandbox sandbox;
+    auto env = sandbox.Environment();
+    env["TESSEL_PORTMUX"] = std::string(TESSEL_OUTPUT_DIR) + "/libportmux.so";
+    std::vector<tessel::bench::MemorySplit> program, minimal;
+    for (auto _ : state) {
+        RunningProgram tessel({kProgram, "/Start"}, env);
+        RunningProgram dialog({MINIMAL_DIALOG_PATH}, env);
+        if (!tessel.Ready() || !dialog.Ready()) {
+            state.SkipWithError("a program did not become ready");
+            return;
+        }
+        std::this_thread::sleep_for(kProgramSettle);
+        const auto tesselSplit = tessel::bench::ReadMemorySplit(tessel.Pid());
+        const auto dialogSplit = tessel::bench::ReadMemorySplit(dialog.Pid());
+        if (!tesselSplit || !dialogSplit) {
+            state.SkipWithError("a program's memory could not be read");
+            return;
+        }
+        program.push_back(*tesselSplit);
+        minimal.push_back(*dialogSplit);
+        state.SetIterationTime(std::chrono::duration<double>(kProgramSettle).count());
+    }
+    const auto median = [](std::vector<tessel::bench::MemorySplit> runs, double tessel::bench::MemorySplit::*field) {
+        std::sort(runs.begin(), runs.end(), [field](const auto& a, const auto& b) { return a.*field < b.*field; });
+        return runs[runs.size() / 2].*field;
+    };
+    using Split = tessel::bench::MemorySplit;
+    const struct {
+        const char* name;
+        double Split::*field;
+    } fields[] = {{"rss_MB", &Split::residentMb},  {"private_MB", &Split::privateMb}, {"shared_MB", &Split::sharedMb},
+                  {"anon_MB", &Split::anonymousMb}, {"file_MB", &Split::fileMb},      {"heap_MB", &Split::heapMb}};
+    for (const auto& f : fields) {
+        state.counters[std::string("tessel_") + f.name] = median(program, f.field);
+        state.counters[std::string("minimal_") + f.name] = median(minimal, f.field);
+    }
+    state.counters["extra_MB"] = median(program, &Split::residentMb) - median(minimal, &Split::residentMb);
+    state.counters["extra_MB_goal"] = kExtraMbGoal;
+}
+
 int IgnoreNotification(const PortmuxNotification*) { return 1; }
 
 // The program's two reads, as it registers them, on the library in this process.
@@ -245,6 +296,7 @@ void BM_ReadThreads_NoKeyboard(benchmark::State& state) { MeasureReadThreads(sta
 
 BENCHMARK(BM_TrayIdle_RealLibraryNoKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TrayIdle_SimulatedKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TrayIdle_BesideMinimalDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadThreads_SilentKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadThreads_NoKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

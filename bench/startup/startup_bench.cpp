@@ -1,15 +1,17 @@
 // Start-up of tessel up to the point where it is ready in the tray, and its peak memory, side by side with a
 // minimal Qt Widgets program that shows one dialog. Both run on the same Qt platform (offscreen unless
 // BENCH_QPA_PLATFORM names another) and report readiness through a pipe; peak memory is the child's maximum
-// resident set at that point. Goals: start-up at most 1.5 x the minimal program, peak memory at most the
-// minimal program + 15 MB.
+// resident set up to that point (VmHWM, read when the ready byte comes). Goals: start-up at most 1.1 x the minimal program, peak memory at most the
+// minimal program + 5 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kGoalTimeRatio = 1.5;  // tessel's time to ready, at most this many times the minimal program's
-constexpr double kGoalExtraMb = 15;     // tessel's peak memory, at most this much above the minimal program's
+constexpr double kGoalTimeRatio = 1.1;  // tessel's time to ready, at most this many times the minimal program's
+constexpr double kGoalExtraMb = 5;      // tessel's peak memory, at most this much above the minimal program's
 
 struct Run {
-    double readyMs = -1;  // from start to the ready byte; -1 when it never came
-    double peakMb = 0;    // maximum resident set size
+    double readyMs = -1;     // from start to the ready byte; -1 when it never came
+    double peakMb = 0;       // maximum resident set size up to the ready byte
+    double lifetimeMb = 0;   // maximum resident set size over the whole run, to its end after the ready byte
 };
+
+// The process's peak resident set so far (VmHWM), in MB; 0 when /proc does not say.
+double PeakSoFarMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        std::istringstream value(line.substr(6));
+        double kb = 0;
+        return value >> kb ? kb / 1024.0 : 0;
+    }
+    return 0;
+}
 
 // Starts the program, waits for its ready byte, ends it and collects its resource use.
 Run StartAndMeasure(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
@@ -58,13 +74,15 @@ Run StartAndMeasure(const std::vector<std::string>& argv, const std::map<std::st
     char byte = 0;
     if (poll(&p, 1, 30000) > 0 && read(fds[0], &byte, 1) == 1) {
         run.readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        run.peakMb = PeakSoFarMb(pid);
     }
     close(fds[0]);
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    run.peakMb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    run.lifetimeMb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    if (run.peakMb <= 0) run.peakMb = run.lifetimeMb;
     return run;
 }
 
@@ -103,7 +121,7 @@ void BM_StartupSideBySide(benchmark::State& state) {
     // The simulated keyboard, staying in the tray (/Start) as a user's autostart does.
     const std::vector<std::string> tessel{std::string(TESSEL_OUTPUT_DIR) + "/tessel", "--simulate", "/Start"};
     const std::vector<std::string> minimal{MINIMAL_DIALOG_PATH};
-    std::vector<double> tesselMs, minimalMs, tesselMb, minimalMb;
+    std::vector<double> tesselMs, minimalMs, tesselMb, minimalMb, tesselLifetimeMb;
     StartAndMeasure(tessel, env);  // warm the file cache for both
     StartAndMeasure(minimal, env);
     for (auto _ : state) {
@@ -116,6 +134,7 @@ void BM_StartupSideBySide(benchmark::State& state) {
         tesselMs.push_back(t.readyMs);
         minimalMs.push_back(m.readyMs);
         tesselMb.push_back(t.peakMb);
+        tesselLifetimeMb.push_back(t.lifetimeMb);
         minimalMb.push_back(m.peakMb);
         state.SetIterationTime((t.readyMs + m.readyMs) / 1000.0);
     }
@@ -130,6 +149,10 @@ void BM_StartupSideBySide(benchmark::State& state) {
     state.counters["minimal_peak_MB"] = mMb;
     state.counters["extra_MB"] = tMb - mMb;
     state.counters["extra_MB_goal"] = kGoalExtraMb;
+    // After the ready byte the simulated keyboard's arrival is read and shown in the window's contents, which
+    // are made then: the peak up to the program's end, for comparison (no goal).
+    state.counters["tessel_lifetime_peak_MB"] =
+        *std::max_element(tesselLifetimeMb.begin(), tesselLifetimeMb.end());
 }
 BENCHMARK(BM_StartupSideBySide)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
