@@ -1,8 +1,8 @@
 // Start-up of tessel up to the point where it is ready in the tray, and its peak memory, side by side with a
 // minimal Qt Widgets program that shows one dialog. Both run on the same Qt platform (offscreen unless
 // BENCH_QPA_PLATFORM names another) and report readiness through a pipe; peak memory is the child's maximum
-// resident set up to that point (VmHWM, read when the ready byte comes). Goals: start-up at most 1.1 x the minimal program, peak memory at most the
-// minimal program + 5 MB.
+// resident set up to that point (VmHWM, read when the ready byte comes). Goals: start-up at most 1.1 x the
+// minimal program, peak memory at most the minimal program + 5 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
