@@ -49,6 +49,11 @@ constexpr Client kCalc{"/usr/bin/xcalc", "XCalc"};
 constexpr Client kMan{"/usr/bin/xman", "Xman"};
 constexpr Client kLogo{"/usr/bin/xlogo", "XLogo"};
 constexpr const char* kOpenbox = "/usr/bin/openbox";
+// The longest xdotool run in which every gap between changes of focus stays under the rules' 300 ms settle, with
+// a margin: five changes have four gaps of at least 60 ms, so the longest gap is at most the run less 180 ms; two
+// changes have one gap, at most the run.
+constexpr auto kFiveChangesRapid = 450ms;
+constexpr auto kTwoChangesRapid = 280ms;
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 using test::End;
@@ -183,14 +188,22 @@ TEST_F(FocusProcessTest, RapidAlternationWritesTheKeyboardOnce) {
     const int oneSwitch = writes.CountUntilQuiet(1500ms);
     ASSERT_GE(oneSwitch, 1);
     // Five changes of focus within about 60 ms of each other, ending on xman: one switch, to profile 2.
+    // The changes are rapid only when no gap between two of them reached the rules' 300 ms settle: on a machine so
+    // busy that xdotool took longer, each change may rightly switch, and the counts are not compared.
     const std::string calc = WindowOf(kCalc), man = WindowOf(kMan);
+    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(XdoTool("windowactivate " + man + " sleep 0.06 windowactivate " + calc + " sleep 0.06 windowactivate " +
                         man + " sleep 0.06 windowactivate " + calc + " sleep 0.06 windowactivate " + man));
+    bool rapid = std::chrono::steady_clock::now() - started < kFiveChangesRapid;
     ASSERT_TRUE(Eventually([&] { return ActiveProfile() == 2; }));
-    EXPECT_EQ(writes.CountUntilQuiet(1500ms), oneSwitch);
+    const int afterFive = writes.CountUntilQuiet(1500ms);
+    if (rapid) EXPECT_EQ(afterFive, oneSwitch) << "five rapid changes write what one switch writes";
     // Back and forth, ending where it started: nothing is written at all.
+    started = std::chrono::steady_clock::now();
     ASSERT_TRUE(XdoTool("windowactivate " + calc + " sleep 0.06 windowactivate " + man));
-    EXPECT_EQ(writes.CountUntilQuiet(1500ms), 0);
+    rapid = std::chrono::steady_clock::now() - started < kTwoChangesRapid;
+    const int afterTwo = writes.CountUntilQuiet(1500ms);
+    if (rapid) EXPECT_EQ(afterTwo, 0) << "a change undone at once writes nothing";
     EXPECT_EQ(ActiveProfile(), 2);
 }
 
