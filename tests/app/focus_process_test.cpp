@@ -197,13 +197,17 @@ TEST_F(FocusProcessTest, RapidAlternationWritesTheKeyboardOnce) {
     bool rapid = std::chrono::steady_clock::now() - started < kFiveChangesRapid;
     ASSERT_TRUE(Eventually([&] { return ActiveProfile() == 2; }));
     const int afterFive = writes.CountUntilQuiet(1500ms);
-    if (rapid) EXPECT_EQ(afterFive, oneSwitch) << "five rapid changes write what one switch writes";
+    if (rapid) {
+        EXPECT_EQ(afterFive, oneSwitch) << "five rapid changes write what one switch writes";
+    }
     // Back and forth, ending where it started: nothing is written at all.
     started = std::chrono::steady_clock::now();
     ASSERT_TRUE(XdoTool("windowactivate " + calc + " sleep 0.06 windowactivate " + man));
     rapid = std::chrono::steady_clock::now() - started < kTwoChangesRapid;
     const int afterTwo = writes.CountUntilQuiet(1500ms);
-    if (rapid) EXPECT_EQ(afterTwo, 0) << "a change undone at once writes nothing";
+    if (rapid) {
+        EXPECT_EQ(afterTwo, 0) << "a change undone at once writes nothing";
+    }
     EXPECT_EQ(ActiveProfile(), 2);
 }
 
