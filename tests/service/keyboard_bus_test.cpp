@@ -127,19 +127,15 @@ protected:
     void SetUp() override {
         QString why;
         if (test::PrivateBusAddress(&why).isEmpty()) GTEST_SKIP() << why.toStdString();
-        static int round = 0;
-        ++round;
-        serviceName_ = QStringLiteral("service-%1").arg(round);
-        clientName_ = QStringLiteral("client-%1").arg(round);
+        serviceName_ = test::FreshConnectionName(QStringLiteral("service"));
+        clientName_ = test::FreshConnectionName(QStringLiteral("client"));
         program_ = std::make_unique<Program>();
         ASSERT_TRUE(WaitFor([this] { return program_->model.State().present; })) << "the arrival reaches the model";
         std::string error;
         ASSERT_TRUE(KeyboardBus::Offer(program_->model, test::ConnectPrivateBus(serviceName_), &error)) << error;
         client_ = std::make_unique<QDBusConnection>(test::ConnectPrivateBus(clientName_));
-        ASSERT_TRUE(client_->connect(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
-                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                     QStringLiteral("PropertiesChanged"), &recorder_,
-                                     SLOT(Changed(QString, QVariantMap, QStringList))));
+        ASSERT_TRUE(test::ConnectPropertiesChanged(*client_, QString::fromLatin1(kBusName),
+                                                   QString::fromLatin1(kBusPath), &recorder_));
     }
     void TearDown() override {
         client_.reset();

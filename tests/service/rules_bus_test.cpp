@@ -46,10 +46,8 @@ protected:
     void SetUp() override {
         QString why;
         if (test::PrivateBusAddress(&why).isEmpty()) GTEST_SKIP() << why.toStdString();
-        static int round = 0;
-        ++round;
-        serviceName_ = QStringLiteral("rules-service-%1").arg(round);
-        clientName_ = QStringLiteral("rules-client-%1").arg(round);
+        serviceName_ = test::FreshConnectionName(QStringLiteral("rules-service"));
+        clientName_ = test::FreshConnectionName(QStringLiteral("rules-client"));
         QDBusConnection service = test::ConnectPrivateBus(serviceName_);
         served_ = std::make_unique<QObject>();
         ASSERT_TRUE(service.registerObject(QString::fromLatin1(kBusPath), served_.get(), QDBusConnection::ExportAdaptors));
@@ -58,10 +56,8 @@ protected:
         bus_ = new RulesBus(*served_, store_, texts_, service);
         bus_->SetRulesChanged([this] { ++reloads_; });
         client_ = std::make_unique<QDBusConnection>(test::ConnectPrivateBus(clientName_));
-        ASSERT_TRUE(client_->connect(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
-                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                     QStringLiteral("PropertiesChanged"), &recorder_,
-                                     SLOT(Changed(QString, QVariantMap, QStringList))));
+        ASSERT_TRUE(test::ConnectPropertiesChanged(*client_, QString::fromLatin1(kBusName),
+                                                   QString::fromLatin1(kBusPath), &recorder_));
     }
     void TearDown() override {
         client_.reset();

@@ -57,4 +57,14 @@ QDBusConnection ConnectPrivateBus(const QString& name) {
     return QDBusConnection::connectToBus(PrivateBusAddress(nullptr), name);
 }
 
+QString FreshConnectionName(const QString& role) {
+    static int made = 0;
+    return QStringLiteral("%1-%2").arg(role).arg(++made);
+}
+
+bool ConnectPropertiesChanged(QDBusConnection& bus, const QString& service, const QString& path, QObject* receiver) {
+    return bus.connect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                       QStringLiteral("PropertiesChanged"), receiver, SLOT(Changed(QString, QVariantMap, QStringList)));
+}
+
 }  // namespace tessel::test

@@ -25,11 +25,9 @@ protected:
     void SetUp() override {
         QString why;
         if (test::PrivateBusAddress(&why).isEmpty()) GTEST_SKIP() << why.toStdString();
-        static int round = 0;
-        ++round;
-        desktopName_ = QStringLiteral("desktop-%1").arg(round);
-        programName_ = QStringLiteral("program-%1").arg(round);
-        clientName_ = QStringLiteral("script-%1").arg(round);
+        desktopName_ = test::FreshConnectionName(QStringLiteral("desktop"));
+        programName_ = test::FreshConnectionName(QStringLiteral("program"));
+        clientName_ = test::FreshConnectionName(QStringLiteral("script"));
         desktop_ = std::make_unique<test::FakeDesktopBus>(desktopName_);
     }
     void TearDown() override {

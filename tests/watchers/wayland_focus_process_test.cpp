@@ -66,8 +66,7 @@ protected:
         rules.rules = {{kFlower.toStdString(), "", "", 1}, {kSmoke.toStdString(), "", "", 2}};
         rules.fallback = 0;
         ASSERT_TRUE(SaveRules(settings, rules));
-        static int round = 0;
-        clientName_ = QStringLiteral("focus-client-%1").arg(++round);
+        clientName_ = test::FreshConnectionName(QStringLiteral("focus-client"));
         client_ = std::make_unique<QDBusConnection>(test::ConnectPrivateBus(clientName_));
     }
     void TearDown() override {
