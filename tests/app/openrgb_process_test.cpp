@@ -19,7 +19,8 @@
 
 #include <sys/stat.h>
 
-#include "tests/service/private_bus.h"
+#include "tests/support/private_bus.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/temp_folder.h"
 
 namespace tessel {
@@ -27,23 +28,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 const QString kProgram = QStringLiteral(TESSEL_OUTPUT_DIR "/tessel");
 
 // A client of the protocol: packets are "ORGB", device index, packet id and payload size (u32, little-endian).
 class SdkClient {
 public:
     bool Connect(uint16_t port) {
-        return WaitFor([&] {
+        return test::WaitForProgram([&] {
             if (socket_.state() == QAbstractSocket::ConnectedState) return true;
             socket_.abort();
             socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -64,7 +55,7 @@ public:
     }
     // The next packet's id and payload.
     std::optional<std::pair<uint32_t, QByteArray>> Next() {
-        if (!WaitFor([&] {
+        if (!test::WaitForProgram([&] {
                 buffer_ += socket_.readAll();
                 return buffer_.size() >= 16 && buffer_.size() >= 16 + static_cast<qsizetype>(U32(buffer_, 12));
             },
@@ -87,7 +78,7 @@ public:
     }
     // Drops what has arrived and is still on its way within a short while.
     void Drain() {
-        WaitFor([] { return false; }, 500ms);
+        test::WaitForProgram([] { return false; }, 500ms);
         socket_.readAll();
         buffer_.clear();
     }
@@ -149,7 +140,7 @@ TEST(OpenRgbProcess, AClientIsToldWhenTheKeyboardIsUnpluggedAndPluggedIn) {
     while (agreed && agreed->first == 100) agreed = client.Next();
     ASSERT_TRUE(agreed);
     EXPECT_EQ(agreed->first, 40u);
-    EXPECT_TRUE(WaitFor([&] { return client.Count() == 1u; })) << "the keyboard is served";
+    EXPECT_TRUE(test::WaitForProgram([&] { return client.Count() == 1u; })) << "the keyboard is served";
     client.Drain();
 
     std::filesystem::remove(plug);

@@ -30,6 +30,7 @@
 #include "service/model_device_events.h"
 #include "tests/device/recording_events.h"
 #include "tests/support/fakes.h"
+#include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,14 +39,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using test::WaitFor;
 
 std::string EnglishEffect(int effect) {
     static const std::map<int, std::string> names = {

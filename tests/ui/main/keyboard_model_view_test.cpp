@@ -14,8 +14,8 @@
 #include "device/device_constants.h"
 #include "lighting/keyboard_status.h"
 #include "service/keyboard_bus.h"
-#include "tests/service/private_bus.h"
 #include "tests/support/fakes.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/temp_folder.h"
@@ -41,15 +41,7 @@ using namespace std::chrono_literals;
 constexpr int kBreathing = 10;
 constexpr uint16_t kKeyARecord = 0x1E;  // key A's record in a key block
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::WaitFor;
 
 class KeyboardModelViewTest : public testing::Test {
 protected:
