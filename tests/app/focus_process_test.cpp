@@ -123,8 +123,9 @@ protected:
         if (const std::size_t end = id.find('\n'); end != std::string::npos) id.resize(end);
         return id;
     }
+    // Bounded: xdotool's --sync waits without end for a window that never comes.
     static bool XdoTool(const std::string& arguments) {
-        return std::system(XCommand("xdotool " + arguments + " >/dev/null").c_str()) == 0;
+        return std::system(XCommand("timeout 30 xdotool " + arguments + " >/dev/null").c_str()) == 0;
     }
     static bool Activate(const Client& client) { return XdoTool("windowactivate --sync " + WindowOf(client)); }
 
@@ -155,9 +156,7 @@ protected:
         const std::optional<sim::SimMemory> memory = sim::DeserializeMemory(test::ReadBytes(StatePath()));
         return memory ? memory->settings[kSettingsActiveProfile] : -1;
     }
-    bool Viewable(const std::string& name) const {
-        return !test::ProgramWindows(display_, program_, name).empty();
-    }
+    bool Viewable(const std::string& name) const { return !test::ProgramWindows(display_, program_, name).empty(); }
 
     static inline test::VirtualDisplay xvfb_;
     static inline std::string display_;

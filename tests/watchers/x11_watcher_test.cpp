@@ -155,8 +155,10 @@ TEST(X11Watcher, FollowsTheWindowManagersActiveWindowAndListsTheOpenWindows) {
     const pid_t logo = Spawn(display, "/usr/bin/xlogo");
     const pid_t clock = Spawn(display, "/usr/bin/xclock");  // names its process; never takes the focus
     const auto activate = [&](const char* windowClass) {
-        const std::string command = "DISPLAY=" + display + " xdotool search --sync --onlyvisible --class '^" +
-                                    windowClass + "$' windowactivate --sync %1 >/dev/null 2>&1";
+        // Bounded: --sync waits without end for a window that never comes or is never activated.
+        const std::string command = "DISPLAY=" + display +
+                                    " timeout 30 xdotool search --sync --onlyvisible --class '^" + windowClass +
+                                    "$' windowactivate --sync %1 >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     };
     ASSERT_TRUE(activate("XCalc"));
