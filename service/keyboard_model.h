@@ -84,6 +84,8 @@ public:
     ServiceResult StartRestore(const std::string& path, std::function<void(ServiceResult)> done);
     // Per-key colours (keyboard LED numbers) into the active profile's present user mode, stored and sent.
     ServiceResult SetKeyColours(const std::vector<LedColour>& colours);
+    // The window painted profile's per-key colours itself (they are on the keyboard and in the light-mode file).
+    void NoteKeyColoursPainted(int profile) { emit KeyColoursPainted(profile); }
     // The active profile's lighting, read from the keyboard (effect list, records, the selected effect), in
     // lighting; with the present user mode's key colours from its light-mode file.
     ServiceResult ReadActiveLighting(LightingModel& lighting, KeyColourRow& keyColours);
@@ -104,6 +106,8 @@ signals:
     void LightingChanged(int profile);
     // Per-key colours put into profile's present user mode through the model (its light-mode file holds them).
     void KeyColoursChanged(int profile);
+    // Per-key colours of profile painted in the window (NoteKeyColoursPainted); the window shows them already.
+    void KeyColoursPainted(int profile);
     // A restore made through the model replaced the working configuration.
     void ConfigurationReplaced();
 

@@ -31,7 +31,11 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
       settings_(settings),
       leds_(KeyboardLeds(layoutFile)),
       present_(model.State().present),
-      sender_([this](const std::vector<LedColour>& colours) { model_.SetKeyColours(colours); }) {
+      sender_([this](const std::vector<LedColour>& colours) {
+          ownSend_ = true;
+          model_.SetKeyColours(colours);
+          ownSend_ = false;
+      }) {
     if (present_) deviceId_ = nextDeviceId_++;
     identity_.hostName = QSysInfo::machineHostName().toStdString();
     pushTimer_.setSingleShot(true);
@@ -42,6 +46,8 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
         deviceStale_ = true;
         SchedulePush(openrgb::UpdateReason::Mode, false);
     });
+    connect(&model_, &KeyboardModel::KeyColoursChanged, this, &OpenRgbServer::OnKeyColoursElsewhere);
+    connect(&model_, &KeyboardModel::KeyColoursPainted, this, &OpenRgbServer::OnKeyColoursElsewhere);
     model_.SetOpenRgbSwitch([this](bool on) { return Switch(on); });
     Announce();
 }
@@ -228,6 +234,14 @@ void OpenRgbServer::SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason 
     deviceStale_ = true;
     // Pushed even when the keyboard refused: the client learns what the device holds.
     SchedulePush(reason, true);
+}
+
+// Key colours painted in the window or set over the bus: the device's colours are read again and pushed. The
+// server's own sends were pushed as the client asked for them.
+void OpenRgbServer::OnKeyColoursElsewhere(int profile) {
+    if (ownSend_ || profile != model_.State().activeProfile) return;
+    deviceStale_ = true;
+    SchedulePush(openrgb::UpdateReason::Leds, false);
 }
 
 bool OpenRgbServer::AnyPushed() const {

@@ -66,6 +66,7 @@ private:
     void Run(const std::vector<openrgb::Command>& commands);
     void SetColours(const openrgb::Command& command);
     void SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason reason);
+    void OnKeyColoursElsewhere(int profile);
     // Sends packet to the clients that are pushed changes (version 6).
     void Push(const std::vector<uint8_t>& packet);
     // The whole device is pushed once the current change is done (the model tells of one change in several
@@ -90,6 +91,7 @@ private:
     openrgb::ServerIdentity identity_;
     std::optional<openrgb::UpdateReason> pushReason_;
     QTimer pushTimer_;
+    bool ownSend_ = false;  // the sender is putting clients' colours through the model
     KeyColourSender sender_;
 };
 

@@ -41,7 +41,7 @@ using namespace std::chrono_literals;
 
 using test::WaitFor;
 
-std::string EnglishEffect(int effect) {
+std::string EffectName(int effect) {
     static const std::map<int, std::string> names = {
         {1, "Spectrum cycle"}, {2, "Wave"}, {5, "Custom (per key)"}, {10, "Breathing"}, {16, "Reactive"}};
     const auto found = names.find(effect);
@@ -51,7 +51,7 @@ std::string EnglishEffect(int effect) {
 const std::filesystem::path kLayoutFile = std::filesystem::path(TESSEL_SOURCE_DIR) / "data/Skins/Main.ini";
 
 // The program's side: the simulated keyboard, the model, and the server on a free port.
-struct Program {
+struct OpenRgbProgram {
     test::TempFolder folder;
     test::SimLink sim = test::MakeSimLink();
     test::RecordingEvents window;
@@ -66,10 +66,10 @@ struct Program {
     PresenceContext presence{*sim.link, app, events, prompt, texts, matrix};
     InputDispatcher dispatcher{*sim.link, events, [this](int count) { OnDeviceCountChanged(presence, count); }};
     KeyboardModel model{KeyboardModelServices{&*sim.link, &app, &sets, &matrix, &texts, files, folder.Path() / "state",
-                                              [this] { return dispatcher.GKeyBankIsB(); }, EnglishEffect}};
+                                              [this] { return dispatcher.GKeyBankIsB(); }, EffectName}};
     std::unique_ptr<OpenRgbServer> server;
 
-    Program() {
+    OpenRgbProgram() {
         EnsureUserDataFolder(files);
         CreateDefaultImage(sets);
         events.Observe(&model);
@@ -77,7 +77,7 @@ struct Program {
         OnDeviceCountChanged(presence, 1);
         server = std::make_unique<OpenRgbServer>(model, nullptr, kLayoutFile);
     }
-    ~Program() {
+    ~OpenRgbProgram() {
         server.reset();
         events.Observe(nullptr);
     }
@@ -380,14 +380,14 @@ private:
 class OpenRgbServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        program_ = std::make_unique<Program>();
+        program_ = std::make_unique<OpenRgbProgram>();
         ASSERT_TRUE(WaitFor([this] { return program_->model.State().present; }));
         ASSERT_TRUE(WaitFor([this] { return program_->model.State().activeProfile == 0; }));
         std::string error;
         ASSERT_TRUE(program_->server->Listen(0, &error)) << error;
     }
     uint16_t Port() const { return program_->server->Port(); }
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<OpenRgbProgram> program_;
 };
 
 // Agrees on version 6: the version, the server's name and the acknowledgement of the request.
@@ -599,7 +599,7 @@ TEST_F(OpenRgbServerTest, AStreamOfFramesIsSentAtMostTenTimesASecondEndingWithTh
 
 // The lighting writes the keyboard received since the last clear; a write tried again after a late reply (the
 // transport's retry, on a busy machine) counts once.
-std::vector<Report> LightingWrites(Program& p) {
+std::vector<Report> LightingWrites(OpenRgbProgram& p) {
     std::vector<Report> writes;
     for (const Report& r : p.Received())
         if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteLighting) &&
@@ -791,6 +791,43 @@ TEST_F(OpenRgbServerTest, Version6ClientsAnswerTheirFlagsAndHostNameAndArePushed
     client.UpdateLeds(frame, id + 1);
     client.ExpectAck(1050, 4);
     EXPECT_EQ(older.Count(), 1u) << "the older client's first packet is the answer to its request";
+}
+
+// Key colours changed elsewhere, set over the bus or painted in the window, reach version 6 clients as a push of
+// every LED's colour; a client's own colours are pushed once, as it sent them, and not again when they are sent.
+TEST_F(OpenRgbServerTest, KeyColoursSetOverTheBusOrPaintedInTheWindowArePushed) {
+    Client client(Port());
+    AgreeOnVersion6(client);
+    const uint32_t id = program_->server->DeviceId();
+    const auto device = client.Device(6, id);
+    ASSERT_TRUE(device);
+    const auto a = std::find_if(device->leds.begin(), device->leds.end(), [](const auto& l) { return l.first == "A"; });
+    ASSERT_NE(a, device->leds.end());
+    const auto at = static_cast<std::size_t>(a - device->leds.begin());
+    const int led = LedIndexOfControl(KeyButtonMap[0].controlId).value();  // A's (version 6 sends no LED numbers)
+    const auto colourOfA = [&](const std::optional<Pushed>& push) -> uint32_t {
+        if (!push || push->reason != 0 || push->colours.size() != device->leds.size()) return 0xFFFFFFFF;
+        return push->colours[at];
+    };
+
+    ASSERT_TRUE(program_->model.SetKeyColours({{led, 0x123456, 0}}).Ok());
+    EXPECT_EQ(colourOfA(NextPush(client, id)), 0x123456u) << "set over the bus";
+
+    LightingModel window;  // the window paints through a lighting model of its own, then tells the model
+    window.SetUiProfile(0);
+    ASSERT_TRUE(window.SetKeyColours(*program_->sim.link, program_->files, {{led, 0x00AA00, 0}}).Ok());
+    program_->model.NoteKeyColoursPainted(0);
+    EXPECT_EQ(colourOfA(NextPush(client, id)), 0x00AA00u) << "painted in the window";
+
+    program_->model.NoteKeyColoursPainted(1);
+    EXPECT_FALSE(client.Next(300ms)) << "another profile's colours are not the device's";
+
+    std::vector<uint32_t> frame(device->leds.size(), 0x0000C0);
+    client.UpdateLeds(frame, id);
+    client.ExpectAck(1050, 0);
+    EXPECT_EQ(colourOfA(NextPush(client, id)), 0x0000C0u) << "the client's own colours";
+    ASSERT_TRUE(WaitFor([&] { return program_->KeyboardColour(led) == 0x0000C0u; }));
+    EXPECT_FALSE(client.Next(300ms)) << "sending them pushes nothing more";
 }
 
 TEST_F(OpenRgbServerTest, AKeyboardThatComesBackIsANewDeviceToVersion6Clients) {

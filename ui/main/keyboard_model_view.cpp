@@ -89,6 +89,7 @@ void KeyboardModelView::WatchWindowParts() {
     connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
     connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
     connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
+    connect(&window_.Lighting(), &LightingPanel::KeyColoursPainted, &model_, &KeyboardModel::NoteKeyColoursPainted);
     WatchLightingControls();
 }
 

@@ -82,6 +82,11 @@ public:
     const LightingModel& Model() const { return model_; }
     LightingControls& Controls() { return *controls_; }
 
+signals:
+    // The user painted keys, recoloured the base-coloured ones or picked another user mode: profile's per-key
+    // colours on the keyboard (and in the present user mode's light-mode file) changed.
+    void KeyColoursPainted(int profile);
+
 protected:
     // The wheel, the keys that step through the list and type-ahead are swallowed on the effect list: stepping
     // through it would send every effect on the way to the keyboard.

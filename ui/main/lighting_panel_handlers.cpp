@@ -142,7 +142,10 @@ void LightingPanel::ConnectUserModeControls() {
 
 void LightingPanel::PaintKey(int controlId) {
     if (!Connected()) return;
-    if (const std::optional<Colour> colour = model_.PaintKey(*link_, files_, controlId)) FrameKey(controlId, *colour);
+    const std::optional<Colour> colour = model_.PaintKey(*link_, files_, controlId);
+    if (!colour) return;
+    FrameKey(controlId, *colour);
+    emit KeyColoursPainted(model_.UiProfile());
 }
 
 void LightingPanel::FrameKey(int controlId, Colour colour) {
@@ -175,7 +178,9 @@ void LightingPanel::ShowKeyColours() {
 
 void LightingPanel::OnBaseColour(Colour colour) {
     if (!Connected()) return;
-    for (const int controlId : model_.RecolourBaseKeys(*link_, files_, colour)) FrameKey(controlId, colour);
+    const std::vector<int> recoloured = model_.RecolourBaseKeys(*link_, files_, colour);
+    for (const int controlId : recoloured) FrameKey(controlId, colour);
+    if (!recoloured.empty()) emit KeyColoursPainted(model_.UiProfile());
 }
 
 void LightingPanel::OnUserModePicked(int line) {
@@ -183,6 +188,7 @@ void LightingPanel::OnUserModePicked(int line) {
     model_.SelectUserMode(*link_, files_, line);
     ShowUserModeControls();
     ShowKeyColours();
+    emit KeyColoursPainted(model_.UiProfile());
 }
 
 // The text edited in the user-mode list renames the selected mode.

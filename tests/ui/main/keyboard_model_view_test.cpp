@@ -199,7 +199,8 @@ TEST_F(KeyboardModelViewTest, ARestoreOverTheBusShowsTheRestoredKeysInTheWindow)
 }
 
 // Per-key colours another program puts in through the model (the OpenRGB server does) show on the window's keys
-// while its lighting panel shows the per-key effect, as the window's own painting does.
+// while its lighting panel shows the per-key effect, as the window's own painting does; that painting is told
+// to the model.
 TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) {
     constexpr int kKeyA = 1058;  // key A's button, LED 61
     constexpr int kLedOfA = 61;
@@ -222,6 +223,12 @@ TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) 
             << "the key's frame shows the colour set";
     }
     EXPECT_EQ(window_->Lighting().Model().KeyColours(0)[kLedOfA * 3 + 1], 0xFF);
+
+    // The window's own painting is told to the model (the OpenRGB server pushes it to its clients).
+    QSignalSpy painted(model_.get(), &KeyboardModel::KeyColoursPainted);
+    window_->OnKeyButton(kKeyA);
+    ASSERT_EQ(painted.count(), 1);
+    EXPECT_EQ(painted[0][0].toInt(), 0);
 }
 
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
