@@ -8,6 +8,7 @@
 #include "base/app_context.h"
 #include "device/command_set.h"
 #include "lighting/effect_table.h"
+#include "lighting/lighting_request.h"
 #include "lighting/lighting_words.h"
 #include "profiles/light_mode_file.h"
 
@@ -20,7 +21,6 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kMissingText = "#Error";
 constexpr int kByteMax = 0xFF;                                  // fields that are one byte of a record
 constexpr int64_t kMacroCapacityMax = int64_t{kByteMax} * 128;  // settings byte 11 times 128
-constexpr std::size_t kColourDigits = 6;                        // RRGGBB after the '#'
 
 // Reads the three lighting records inside an update bracket, as the keyboard expects.
 bool ReadLightingRecords(DeviceLink& link, std::array<LightingState, kProfileCount>& states) {

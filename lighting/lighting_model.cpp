@@ -9,7 +9,6 @@ namespace tessel {
 
 namespace {
 
-constexpr int kSliderMax = 5;  // both sliders run 0..5
 constexpr int kStateRead = 0;
 constexpr int kStateUnreadable = -1;
 

@@ -8,7 +8,6 @@ namespace tessel {
 
 namespace {
 
-constexpr std::size_t kColourDigits = 6;
 
 // The outcome of one change: nothing when it reached the keyboard (or needed nothing).
 std::optional<LightingRequestOutcome> Failure(const LightingWrite& write, const char* what) {

@@ -11,6 +11,9 @@
 
 namespace tessel {
 
+// Hex digits of a colour written RRGGBB.
+inline constexpr std::size_t kColourDigits = 6;
+
 struct LightingRequest {
     std::optional<int> effect;  // an effect number the keyboard lists
     std::optional<int> brightness;

@@ -8,7 +8,6 @@ namespace tessel {
 
 namespace {
 
-constexpr int kSliderMax = 5;  // the speed slider runs 0..5
 // The rates of the report-rate buttons, by the index the lighting record stores (the first button is 1000 Hz).
 constexpr std::array<uint32_t, kMaxReportRateIndex + 1> kReportRatesHz = {1000, 500, 250, 125};
 constexpr std::string_view kNoModeName = "0";  // what the light-mode file gives for a mode without a name

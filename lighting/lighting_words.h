@@ -15,6 +15,9 @@
 
 namespace tessel {
 
+// The brightness and speed sliders run 0..kSliderMax.
+inline constexpr int kSliderMax = 5;
+
 // Profile 0..2 as the window counts it, 1..3; and back (nothing outside 1..3).
 int ShownProfile(int profile);
 std::optional<int> ProfileOfShown(int shown);

@@ -11,7 +11,6 @@ namespace tessel {
 
 namespace {
 
-constexpr int kSliderMax = 5;           // brightness and speed run 0..5
 constexpr uint8_t kSingleColour = 0;    // +4 when a colour is chosen: not multicolour
 constexpr int kSinglePaletteLines = 7;  // lines of the single palette box
 constexpr int kLightPaletteLines = 8;   // lines of each light palette box

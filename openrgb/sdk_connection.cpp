@@ -11,10 +11,8 @@ namespace tessel::openrgb {
 
 namespace {
 
-constexpr uint32_t kBrightnessVersion = 3;     // mode blocks carry brightness from here on
 constexpr std::size_t kClientNameLimit = 256;  // characters of a client's name or host name kept
 constexpr std::size_t kBlockSizeBytes = 4;     // the data block's leading size, which a pushed block leaves out
-constexpr int32_t kZoneFollowsDevice = -1;     // a zone mode index: the zone has the device's mode
 // Mode flag bits beyond the device record's own constants.
 constexpr uint32_t kModeHasDirectionUD = 1u << 2;
 constexpr uint32_t kModeHasDirectionHV = 1u << 3;

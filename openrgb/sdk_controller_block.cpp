@@ -8,13 +8,11 @@ namespace {
 
 // Versions that added fields to the block.
 constexpr uint32_t kVendorVersion = 1;      // the vendor string
-constexpr uint32_t kBrightnessVersion = 3;  // brightness limits and value of a mode
 constexpr uint32_t kSegmentsVersion = 4;    // a zone's segment list
 constexpr uint32_t kFlagsVersion = 5;       // zone flags, LED display names and device flags
 // Version 6 drops the numbers of modes and LEDs, gives a zone its own active mode, zone modes and display name,
 // and ends the device with its display name and configuration JSON.
 constexpr uint32_t kDisplayNameVersion = 6;
-constexpr int32_t kZoneFollowsDevice = -1;  // a zone's active mode: none of its own
 
 // Counts travel as u16; a record holds far fewer, and the encoder never wraps one.
 uint16_t Count(std::size_t n) {

@@ -11,6 +11,9 @@
 
 namespace tessel::openrgb {
 
+inline constexpr uint32_t kBrightnessVersion = 3;  // mode blocks carry brightness limits and value from here on
+inline constexpr int32_t kZoneFollowsDevice = -1;  // a zone's mode index: the zone has the device's mode
+
 // The payload of the reply: data size first, then the device as version reads it.
 std::vector<uint8_t> EncodeControllerBlock(const SdkDevice& device, uint32_t version);
 

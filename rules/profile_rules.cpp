@@ -8,11 +8,6 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     return std::search(text.begin(), text.end(), part.begin(), part.end(),
                        [](char x, char y) { return LowerAscii(x) == LowerAscii(y); }) != text.end();
@@ -35,6 +30,11 @@ RuleFault CheckRule(const ProfileRule& rule) {
     }
     if (rule.profile < 0 || rule.profile >= kRuleProfileCount) return RuleFault::BadProfile;
     return RuleFault::None;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 bool RuleMatches(const ProfileRule& rule, const WindowIdentity& window) {

@@ -25,6 +25,8 @@ inline constexpr int kRuleProfileCount = 3;
 inline constexpr std::size_t kMaxRuleFieldLength = 256;
 // Most rules the list holds; more are refused when added and skipped when read.
 inline constexpr std::size_t kMaxRuleCount = 100;
+// The fallback that keeps the profile as it is when no rule matches, as stored and as typed (any case).
+inline constexpr std::string_view kStayFallback = "stay";
 
 struct ProfileRule {
     std::string app;            // application id: X11 class or instance, Wayland app id; required
@@ -57,6 +59,8 @@ RuleFault CheckRule(const ProfileRule& rule);
 
 // True when rule matches window (see the file comment).
 bool RuleMatches(const ProfileRule& rule, const WindowIdentity& window);
+// Equal when ASCII letters are taken regardless of their case (how rules compare names).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // The profile of the first rule that matches window, else the fallback (nullopt = stay). A window of this
 // program itself always gives nullopt.

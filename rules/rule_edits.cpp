@@ -8,7 +8,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view kStay = "stay";
 // Longest listing read back: every rule at its longest, escaped, and the skipped entries.
 constexpr std::size_t kMaxListingLength = (kMaxRuleCount + 1) * (3 * 6 * kMaxRuleFieldLength + 256);
 
@@ -28,8 +27,6 @@ RuleEditResult Saved(SettingsStore& store, const ProfileRules& rules) {
     if (!SaveRules(store, rules)) return {RuleEditError::NotSaved, RuleFault::None};
     return {};
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StringAt(const Json& object, const char* name, std::string& into) {
     const auto found = object.find(name);
@@ -99,10 +96,7 @@ RuleText RuleEditText(const RuleEditResult& result, int number) {
 }
 
 std::optional<std::optional<int>> ParseFallback(std::string_view text) {
-    if (text.size() == kStay.size() &&
-        std::equal(text.begin(), text.end(), kStay.begin(), [](char a, char b) { return LowerAscii(a) == b; })) {
-        return std::optional<int>{};
-    }
+    if (EqualIgnoringCase(text, kStayFallback)) return std::optional<int>{};
     if (text.size() == 1 && text[0] >= '1' && text[0] < '1' + kRuleProfileCount)
         return std::optional<int>{text[0] - '1'};
     return std::nullopt;
@@ -173,7 +167,7 @@ std::string RulesJson(const LoadedRules& loaded) {
     }
     Json listing = Json::object();
     listing["rules"] = std::move(rules);
-    listing["fallback"] = loaded.rules.fallback ? Json(*loaded.rules.fallback + 1) : Json(kStay);
+    listing["fallback"] = loaded.rules.fallback ? Json(*loaded.rules.fallback + 1) : Json(kStayFallback);
     listing["skipped"] = std::move(skipped);
     return listing.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -13,7 +13,6 @@ using Json = nlohmann::json;
 
 // Longest stored rule text read: each field at its longest, every byte escaped by JSON, and room for the names.
 constexpr std::size_t kMaxRuleTextLength = 3 * 6 * kMaxRuleFieldLength + 256;
-constexpr std::string_view kStay = "stay";
 
 std::string RuleEntryName(int n) {
     char digits[16];
@@ -63,7 +62,7 @@ std::optional<int> ReadFallback(const SettingsStore& store, std::vector<RulesMes
     const std::optional<SettingValue> value = store.Read(names::kRulesKey, names::kRuleFallbackValue);
     if (!value) return std::nullopt;
     if (value->type == SettingValue::Type::String) {
-        if (value->text == kStay) return std::nullopt;
+        if (value->text == kStayFallback) return std::nullopt;
         if (value->text.size() == 1 && value->text[0] >= '1' && value->text[0] < '1' + kRuleProfileCount)
             return value->text[0] - '1';
     }
@@ -160,7 +159,7 @@ bool SaveRules(SettingsStore& store, const ProfileRules& rules) {
         ok = ok && store.Write(names::kRulesKey, RuleEntryName(static_cast<int>(i)),
                                SettingValue::String(FormatRule(rules.rules[i])));
     }
-    const std::string fallback = rules.fallback ? std::to_string(*rules.fallback + 1) : std::string(kStay);
+    const std::string fallback = rules.fallback ? std::to_string(*rules.fallback + 1) : std::string(kStayFallback);
     ok = ok && store.Write(names::kRulesKey, names::kRuleFallbackValue, SettingValue::String(fallback));
     ok = ok && store.Write(names::kRulesKey, names::kRuleCountValue, SettingValue::Number(static_cast<uint32_t>(count)));
     // Entries of a longer list before are emptied after the count no longer includes them.

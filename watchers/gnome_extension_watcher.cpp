@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kShellService = "org.gnome.Shell";
 constexpr const char* kShellPath = "/org/gnome/Shell";
 constexpr const char* kExtensionsInterface = "org.gnome.Shell.Extensions";
-constexpr int kCallTimeoutMs = 3000;
+constexpr int kGnomeShellCallTimeoutMs = 3000;
 
 // GNOME Shell's extension states (ExtensionState in its extensionUtils): 1 enabled (active), 2 disabled
 // (inactive), 3 error, 4 out of date, 5 downloading, 6 initialized, 7 disabling, 8 enabling, 99 uninstalled.
@@ -67,7 +67,7 @@ void GnomeExtensionWatcher::Refresh() {
                                                            QString::fromLatin1(kExtensionsInterface),
                                                            QStringLiteral("GetExtensionInfo"));
         call << QString::fromLatin1(UuidOf(edition));
-        const QDBusReply<QVariantMap> reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
+        const QDBusReply<QVariantMap> reply = bus_.call(call, QDBus::Block, kGnomeShellCallTimeoutMs);
         states_[edition] = reply.isValid() ? ExtensionStateOf(reply.value()) : ExtensionState::Missing;
     }
 }

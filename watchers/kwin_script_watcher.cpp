@@ -13,14 +13,14 @@ constexpr const char* kScriptingPath = "/Scripting";
 constexpr const char* kScriptingInterface = "org.kde.kwin.Scripting";
 constexpr const char* kScriptInterface = "org.kde.kwin.Script";
 // KWin answers at once; a KWin that hangs must not hold up the program's start for long.
-constexpr int kCallTimeoutMs = 3000;
+constexpr int kKWinCallTimeoutMs = 3000;
 
 QDBusMessage Call(QDBusConnection& bus, const QString& path, const char* interface, const char* method,
                   const QVariantList& arguments = {}) {
     QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(kKWinService), path,
                                                           QString::fromLatin1(interface), QString::fromLatin1(method));
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    return bus.call(message, QDBus::Block, kKWinCallTimeoutMs);
 }
 
 bool Replied(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }

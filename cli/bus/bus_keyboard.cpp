@@ -22,8 +22,8 @@ namespace {
 
 // How long a call may take: a restore saves the keyboard's configuration, then sends keys and macros, which
 // takes seconds; a program that has not answered after this is taken to be stuck.
-constexpr int kCallTimeoutMs = 120000;
-constexpr const char* kConnectionName = "tesselctl";
+constexpr int kKeyboardCallTimeoutMs = 120000;
+constexpr const char* kKeyboardConnectionName = "tesselctl";
 
 class BusKeyboard : public KeyboardAccess {
 public:
@@ -115,7 +115,7 @@ private:
     // The reply; nothing after one line saying why the call failed.
     std::optional<QDBusMessage> Call(const char* method, const QVariantList& arguments,
                                      const char* interface = kBusInterface) {
-        const QDBusMessage reply = bus_->Call(interface, method, arguments, kCallTimeoutMs);
+        const QDBusMessage reply = bus_->Call(interface, method, arguments, kKeyboardCallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) return reply;
         Fail(env_, CallFailureText(reply));
         return std::nullopt;
@@ -161,7 +161,7 @@ std::shared_ptr<void> PrepareBus(int& argc, char** argv) {
 }
 
 std::unique_ptr<KeyboardAccess> OpenBusKeyboard(CommandEnv& env) {
-    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kConnectionName);
+    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kKeyboardConnectionName);
     if (!bus) return nullptr;
     return std::make_unique<BusKeyboard>(env, std::move(bus));
 }

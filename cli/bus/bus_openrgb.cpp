@@ -11,19 +11,19 @@ namespace tessel::cli {
 
 namespace {
 
-constexpr int kCallTimeoutMs = 20000;  // switching only opens or closes a listening socket
-constexpr const char* kConnectionName = "tesselctl-openrgb";
+constexpr int kOpenRgbCallTimeoutMs = 20000;  // switching only opens or closes a listening socket
+constexpr const char* kOpenRgbConnectionName = "tesselctl-openrgb";
 
 std::optional<OpenRgbState> Run(CommandEnv& env, ProgramBus& bus, const std::string& action) {
     if (action == "on" || action == "off") {
-        const QDBusMessage reply = bus.Call(kBusInterface, "SetOpenRgbServer", {action == "on"}, kCallTimeoutMs);
+        const QDBusMessage reply = bus.Call(kBusInterface, "SetOpenRgbServer", {action == "on"}, kOpenRgbCallTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage) {
             env.err << "tesselctl: " << CallFailureText(reply) << '\n';
             return OpenRgbState{false, 0};
         }
     }
-    const std::optional<QVariant> on = bus.Property(kBusInterface, "OpenRgbServer", kCallTimeoutMs);
-    const std::optional<QVariant> port = bus.Property(kBusInterface, "OpenRgbPort", kCallTimeoutMs);
+    const std::optional<QVariant> on = bus.Property(kBusInterface, "OpenRgbServer", kOpenRgbCallTimeoutMs);
+    const std::optional<QVariant> port = bus.Property(kBusInterface, "OpenRgbPort", kOpenRgbCallTimeoutMs);
     if (!on || !port) {
         env.err << "tesselctl: the running Tessel program does not tell the OpenRGB server's state.\n";
         return OpenRgbState{false, 0};
@@ -34,7 +34,7 @@ std::optional<OpenRgbState> Run(CommandEnv& env, ProgramBus& bus, const std::str
 }  // namespace
 
 std::optional<OpenRgbState> OpenRgbThroughProgram(CommandEnv& env, const std::string& action) {
-    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kConnectionName);
+    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kOpenRgbConnectionName);
     if (!bus) return std::nullopt;
     return Run(env, *bus, action);
 }

@@ -13,9 +13,9 @@ namespace tessel::cli {
 namespace {
 
 // The rules' methods only read and write the settings file.
-constexpr int kCallTimeoutMs = 20000;
+constexpr int kRulesCallTimeoutMs = 20000;
 // A connection of its own, apart from the keyboard commands' one, which info holds at the same time.
-constexpr const char* kConnectionName = "tesselctl-rules";
+constexpr const char* kRulesConnectionName = "tesselctl-rules";
 constexpr const char* kUnreadableAnswer = "The running Tessel program gave an answer tesselctl cannot read.";
 
 class BusRules : public RulesAccess {
@@ -50,7 +50,7 @@ public:
 private:
     // The reply; nothing after one line saying why the call failed.
     std::optional<QDBusMessage> Call(const char* method, const QVariantList& arguments) {
-        const QDBusMessage reply = bus_->Call(kRulesBusInterface, method, arguments, kCallTimeoutMs);
+        const QDBusMessage reply = bus_->Call(kRulesBusInterface, method, arguments, kRulesCallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage) return reply;
         Fail(env_, CallFailureText(reply, true));
         return std::nullopt;
@@ -62,20 +62,20 @@ private:
 
 // A string property of the rules' interface; empty when it cannot be read.
 QString StringProperty(ProgramBus& bus, const char* name) {
-    return bus.Property(kRulesBusInterface, name, kCallTimeoutMs).value_or(QVariant()).toString();
+    return bus.Property(kRulesBusInterface, name, kRulesCallTimeoutMs).value_or(QVariant()).toString();
 }
 
 }  // namespace
 
 std::unique_ptr<RulesAccess> OpenBusRules(CommandEnv& env) {
-    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kConnectionName);
+    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kRulesConnectionName);
     if (!bus) return nullptr;
     return std::make_unique<BusRules>(env, std::move(bus));
 }
 
 std::optional<WatcherState> RunningWatcher(CommandEnv& env) {
     if (!env.useBus) return std::nullopt;
-    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kConnectionName);
+    std::unique_ptr<ProgramBus> bus = ConnectToProgram(kRulesConnectionName);
     if (!bus) return std::nullopt;
     return WatcherState{StringProperty(*bus, "ActiveWatcher").toStdString(),
                         StringProperty(*bus, "WatcherNote").toStdString()};

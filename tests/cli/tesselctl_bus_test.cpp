@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/cli/tool_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace tessel {
@@ -19,11 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadText;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::ToolRun;
 
 class TesselctlBus : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "abi/keyboard_identity.h"
 #include "device/keyboard_lock.h"
 #include "portmux/sim/sim_keyboard.h"
+#include "tests/cli/tool_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace tessel {
@@ -24,11 +25,7 @@ using test::ReadBytes;
 using test::ReadText;
 using test::WriteBytes;
 
-struct ToolRun {
-    int exitCode = -1;  // -1 when the tool did not exit normally (a crash)
-    std::string out;
-    std::string err;
-};
+using test::ToolRun;
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

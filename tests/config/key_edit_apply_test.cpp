@@ -12,7 +12,7 @@
 namespace tessel {
 namespace {
 
-MacroRecord Macro(uint16_t id, bool isNew = false) {
+MacroRecord MacroOfId(uint16_t id, bool isNew = false) {
     MacroRecord m;
     m.macroId = id;
     m.isNew = isNew ? 1 : 0;
@@ -28,8 +28,8 @@ int ControlOfKey(uint16_t scanCode) {
     return 0;
 }
 
-constexpr uint16_t kA = 0x01E;
-constexpr uint16_t kB = 0x030;
+constexpr uint16_t kRecordA = 0x01E;
+constexpr uint16_t kRecordB = 0x030;
 constexpr uint16_t kEsc = 0x001;
 
 class KeyEditApply : public ::testing::Test {
@@ -48,15 +48,15 @@ protected:
 TEST_F(KeyEditApply, KeysOfDeletedMacrosBecomeDefault) {
     constexpr int active = 1;
     const int gKey0 = GKeyRecord(0, false);
-    AssignMacro(active, kA, 2);     // macro 2 was deleted in the dialog
-    AssignMacro(active, kB, 3);     // macro 3 was deleted and its id reused by a new macro
+    AssignMacro(active, kRecordA, 2);     // macro 2 was deleted in the dialog
+    AssignMacro(active, kRecordB, 3);     // macro 3 was deleted and its id reused by a new macro
     AssignMacro(active, kEsc, 1);   // macro 1 is still there
     AssignMacro(active, gKey0, 2);  // a G key of the current bank
-    AssignMacro(0, kA, 2);          // another profile's block
+    AssignMacro(0, kRecordA, 2);          // another profile's block
     AssignMacro(3, 10, 99);
     AssignMacro(2, gKey0, 0);  // no id yet: takes the first macro's
-    Record(active, 0x02E) = {KindKey, 0, kA, 0, 0};
-    const std::vector<MacroRecord> dialog{Macro(5), Macro(1), Macro(3, true)};
+    Record(active, 0x02E) = {KindKey, 0, kRecordA, 0, 0};
+    const std::vector<MacroRecord> dialog{MacroOfId(5), MacroOfId(1), MacroOfId(3, true)};
 
     EXPECT_EQ(ApplyMacroList(sets, dialog, active, false, sink), 6);
 
@@ -68,14 +68,14 @@ TEST_F(KeyEditApply, KeysOfDeletedMacrosBecomeDefault) {
         uint32_t value;
     };
     const Expected expected[] = {
-        {"deleted macro", active, kA, KindDefault, 2},
-        {"id reused by a new macro", active, kB, KindDefault, 3},
+        {"deleted macro", active, kRecordA, KindDefault, 2},
+        {"id reused by a new macro", active, kRecordB, KindDefault, 3},
         {"macro kept", active, kEsc, KindMacro, 1},
         {"G key of a deleted macro", active, gKey0, KindDefault, 2},
-        {"another profile's key", 0, kA, KindDefault, 2},
+        {"another profile's key", 0, kRecordA, KindDefault, 2},
         {"fourth block", 3, 10, KindDefault, 99},
         {"no id: the first macro", 2, gKey0, KindMacro, 5},
-        {"a key assignment is no macro's business", active, 0x02E, KindKey, kA},
+        {"a key assignment is no macro's business", active, 0x02E, KindKey, kRecordA},
     };
     for (const Expected& e : expected) {
         EXPECT_EQ(Record(e.block, e.record).kind, e.kind) << e.name;
@@ -84,7 +84,7 @@ TEST_F(KeyEditApply, KeysOfDeletedMacrosBecomeDefault) {
 
     // The buttons showing the active profile lose their marks; the pending-changes flag is set.
     const std::map<int, bool> marks{
-        {ControlOfKey(kA), false}, {ControlOfKey(kB), false}, {GKeyButtons[0].controlId, false}};
+        {ControlOfKey(kRecordA), false}, {ControlOfKey(kRecordB), false}, {GKeyButtons[0].controlId, false}};
     EXPECT_EQ(sink.marks, marks);
     EXPECT_EQ(sink.pendingCalls, std::vector<bool>{true});
 
@@ -97,24 +97,24 @@ TEST_F(KeyEditApply, KeysOfDeletedMacrosBecomeDefault) {
 }
 
 TEST_F(KeyEditApply, AnEmptyListResetsEveryMacroKey) {
-    AssignMacro(0, kA, 0);
-    AssignMacro(1, kB, 4);
-    sets.WorkingConfig.macros.push_back(Macro(4));
+    AssignMacro(0, kRecordA, 0);
+    AssignMacro(1, kRecordB, 4);
+    sets.WorkingConfig.macros.push_back(MacroOfId(4));
     EXPECT_EQ(ApplyMacroList(sets, {}, 0, false, sink), 2);
-    EXPECT_EQ(Record(0, kA).kind, KindDefault);
-    EXPECT_EQ(Record(1, kB).kind, KindDefault);
+    EXPECT_EQ(Record(0, kRecordA).kind, KindDefault);
+    EXPECT_EQ(Record(1, kRecordB).kind, KindDefault);
     EXPECT_TRUE(sets.WorkingConfig.macros.empty());
 }
 
 TEST_F(KeyEditApply, NothingToRepairTellsNobody) {
-    AssignMacro(0, kA, 1);
-    EXPECT_EQ(RepairMacroReferences(sets, std::vector<MacroRecord>{Macro(1)}, 0, false, sink), 0);
+    AssignMacro(0, kRecordA, 1);
+    EXPECT_EQ(RepairMacroReferences(sets, std::vector<MacroRecord>{MacroOfId(1)}, 0, false, sink), 0);
     EXPECT_TRUE(sink.marks.empty());
     EXPECT_TRUE(sink.pendingCalls.empty());
 }
 
 TEST(EditedRecord, KindAuxAndValue) {
-    const std::vector<MacroRecord> macros{Macro(2), Macro(5)};
+    const std::vector<MacroRecord> macros{MacroOfId(2), MacroOfId(5)};
     const int gKey4 = kGKeyRecordFirst + 4;
     auto state = [](int record, uint16_t kind) {
         KeyEditState s;
@@ -128,32 +128,32 @@ TEST(EditedRecord, KindAuxAndValue) {
         bool withMacros;
         KeyRecord expected;  // kind, aux, value
     };
-    KeyEditState capturedB = state(kA, KindKey);
-    capturedB.capturedKey = kB;
-    KeyEditState capturedItself = state(kA, KindKey);
-    capturedItself.capturedKey = kA;
+    KeyEditState capturedB = state(kRecordA, KindKey);
+    capturedB.capturedKey = kRecordB;
+    KeyEditState capturedItself = state(kRecordA, KindKey);
+    capturedItself.capturedKey = kRecordA;
     KeyEditState capturedExtendedItself = state(RecordIndexOf(0x14B), KindKey);
     capturedExtendedItself.capturedKey = 0x14B;
-    KeyEditState nothingCaptured = state(kA, KindKey);
-    KeyEditState wheelUp = state(kA, KindKey);
+    KeyEditState nothingCaptured = state(kRecordA, KindKey);
+    KeyEditState wheelUp = state(kRecordA, KindKey);
     wheelUp.keyboardMode = false;
     wheelUp.mouseEntry = 3;
     KeyEditState badMouseEntry = wheelUp;
     badMouseEntry.mouseEntry = 5;
-    KeyEditState macro = state(kA, KindMacro);
+    KeyEditState macro = state(kRecordA, KindMacro);
     macro.currentMacro = 1;
     macro.playCount = 300;
-    KeyEditState media = state(kA, KindMedia);
+    KeyEditState media = state(kRecordA, KindMedia);
     media.mediaSelection = 7;
-    KeyEditState function = state(kA, KindFunction);
+    KeyEditState function = state(kRecordA, KindFunction);
     function.functionSelection = 3;
     KeyEditState gKeyToB = state(gKey4, KindKey);
-    gKeyToB.capturedKey = kB;
-    KeyEditState program = state(kA, KindProgram);
+    gKeyToB.capturedKey = kRecordB;
+    KeyEditState program = state(kRecordA, KindProgram);
     program.opened = {KindProgram, 0, 0x40, 0, 0};
 
     const Case cases[] = {
-        {"another key", capturedB, true, {KindKey, 0, kB, 0, 0}},
+        {"another key", capturedB, true, {KindKey, 0, kRecordB, 0, 0}},
         {"the edited key itself stays default", capturedItself, true, {KindDefault, 0, 0, 0, 0}},
         {"an extended key captured for itself", capturedExtendedItself, true, {KindDefault, 0, 0, 0, 0}},
         {"no key captured", nothingCaptured, true, {KindDefault, 0, 0, 0, 0}},
@@ -163,7 +163,7 @@ TEST(EditedRecord, KindAuxAndValue) {
         {"macro with an empty list", macro, false, {KindDefault, 0, 0, 0, 0}},
         {"media function", media, true, {KindMedia, 0, 7, 0, 0}},
         {"device function", function, true, {KindFunction, 0, 3, 0, 0}},
-        {"G key: aux is its identity", gKeyToB, true, {KindKey, GKeyIdentity(4), kB, 0, 0}},
+        {"G key: aux is its identity", gKeyToB, true, {KindKey, GKeyIdentity(4), kRecordB, 0, 0}},
         {"G key cleared", state(gKey4, KindDefault), true, {KindDefault, GKeyIdentity(4), 0, 0, 0}},
         {"a program assignment the dialog left alone", program, true, {KindProgram, 0, 0x40, 0, 0}},
     };
@@ -178,28 +178,28 @@ TEST(EditedRecord, KindAuxAndValue) {
 
 TEST_F(KeyEditApply, WritingTheEditedRecord) {
     constexpr int profile = 2;
-    const int entry = profile * kRecordsPerBlock + kA;
-    Record(profile, kA) = {KindText, 0, 0, 7, 9};
+    const int entry = profile * kRecordsPerBlock + kRecordA;
+    Record(profile, kRecordA) = {KindText, 0, 0, 7, 9};
     SetKeyPath(sets.WorkingConfig, entry, u"hello");
     const uint32_t total = sets.WorkingConfig.keyPathTotal;
 
     // A text assignment left alone keeps its string.
-    ASSERT_TRUE(WriteEditedRecord(sets, profile, kA, {KindText, 0, 0, 0, 0}));
+    ASSERT_TRUE(WriteEditedRecord(sets, profile, kRecordA, {KindText, 0, 0, 0, 0}));
     EXPECT_EQ(sets.WorkingConfig.keyPaths[static_cast<std::size_t>(entry)].text, u"hello");
     EXPECT_EQ(sets.WorkingConfig.keyPathTotal, total);
 
     // A key assignment releases it; switch flag and reserved field stay.
-    ASSERT_TRUE(WriteEditedRecord(sets, profile, kA, {KindKey, 0, kB, 1, 1}));
-    EXPECT_EQ(Record(profile, kA), (KeyRecord{KindKey, 0, kB, 7, 9}));
+    ASSERT_TRUE(WriteEditedRecord(sets, profile, kRecordA, {KindKey, 0, kRecordB, 1, 1}));
+    EXPECT_EQ(Record(profile, kRecordA), (KeyRecord{KindKey, 0, kRecordB, 7, 9}));
     EXPECT_TRUE(sets.WorkingConfig.keyPaths[static_cast<std::size_t>(entry)].text.empty());
     EXPECT_EQ(sets.WorkingConfig.keyPathTotal, 0u);
 
     // Refused: unknown profile, a record outside a block, no image.
-    EXPECT_FALSE(WriteEditedRecord(sets, -1, kA, {KindKey, 0, kEsc, 0, 0}));
+    EXPECT_FALSE(WriteEditedRecord(sets, -1, kRecordA, {KindKey, 0, kEsc, 0, 0}));
     EXPECT_FALSE(WriteEditedRecord(sets, profile, kRecordsPerBlock, {KindKey, 0, kEsc, 0, 0}));
-    EXPECT_EQ(Record(profile, kA).value, kB);
+    EXPECT_EQ(Record(profile, kRecordA).value, kRecordB);
     sets.WorkingConfig.image.reset();
-    EXPECT_FALSE(WriteEditedRecord(sets, profile, kA, {KindKey, 0, kEsc, 0, 0}));
+    EXPECT_FALSE(WriteEditedRecord(sets, profile, kRecordA, {KindKey, 0, kEsc, 0, 0}));
 }
 
 }  // namespace

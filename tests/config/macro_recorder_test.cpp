@@ -16,17 +16,17 @@ constexpr uint16_t kA = 0x01E;
 constexpr uint16_t kB = 0x030;
 constexpr uint16_t kPrint = 0x137;
 
-struct Event {
+struct KeyEvent {
     uint32_t evdev;
     bool release;
     bool autoRepeat;
     uint64_t time;
 };
-Event Down(uint32_t evdev, uint64_t time) { return {evdev, false, false, time}; }
-Event Up(uint32_t evdev, uint64_t time) { return {evdev, true, false, time}; }
-Event Repeat(uint32_t evdev, uint64_t time, bool asRelease = false) { return {evdev, asRelease, true, time}; }
+KeyEvent Down(uint32_t evdev, uint64_t time) { return {evdev, false, false, time}; }
+KeyEvent Up(uint32_t evdev, uint64_t time) { return {evdev, true, false, time}; }
+KeyEvent Repeat(uint32_t evdev, uint64_t time, bool asRelease = false) { return {evdev, asRelease, true, time}; }
 
-KeyMessage Message(const Event& e) {
+KeyMessage Message(const KeyEvent& e) {
     return TranslateNativeKeyEvent({e.evdev + kEvdevToNativeOffset, e.release, e.autoRepeat, e.time}).value();
 }
 
@@ -48,9 +48,9 @@ struct Session {
     bool option = true;
     std::vector<bool> consumed;
 
-    void Run(std::initializer_list<Event> events, uint64_t start = 0) {
+    void Run(std::initializer_list<KeyEvent> events, uint64_t start = 0) {
         recorder.Start(start);
-        for (const Event& e : events) {
+        for (const KeyEvent& e : events) {
             const RecorderOutcome outcome = recorder.HandleKeyMessage(Message(e));
             consumed.push_back(outcome.consumed);
             for (const RecordedStep& step : outcome.steps) {

@@ -9,6 +9,7 @@
 #include "openrgb/sdk_bytes.h"
 #include "openrgb/sdk_connection.h"
 #include "openrgb/sdk_controller_block.h"
+#include "tests/openrgb/sdk_payloads.h"
 
 namespace tessel::openrgb {
 namespace {
@@ -40,24 +41,11 @@ std::vector<uint8_t> U32(uint32_t v) {
     return w.Bytes();
 }
 
-std::vector<uint8_t> Sized(ByteWriter w) {
-    w.PatchU32(0, static_cast<uint32_t>(w.Size()));
-    return w.Bytes();
-}
-
 std::vector<uint8_t> LedsPayload(std::vector<SdkColour> colours) {
     ByteWriter w;
     w.U32(0);
     w.U16(static_cast<uint16_t>(colours.size()));
     for (SdkColour c : colours) w.U32(c);
-    return Sized(w);
-}
-
-std::vector<uint8_t> ModePayload(int32_t index, const SdkMode& mode, uint32_t version) {
-    ByteWriter w;
-    w.U32(0);
-    w.I32(index);
-    EncodeMode(w, mode, version);
     return Sized(w);
 }
 

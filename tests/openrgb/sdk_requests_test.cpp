@@ -7,6 +7,7 @@
 #include "openrgb/sdk_bytes.h"
 #include "openrgb/sdk_controller_block.h"
 #include "openrgb/sdk_requests.h"
+#include "tests/openrgb/sdk_payloads.h"
 
 namespace tessel::openrgb {
 namespace {
@@ -17,17 +18,7 @@ std::vector<uint8_t> LedsPayload(uint16_t n, bool zone) {
     if (zone) w.U32(0);
     w.U16(n);
     for (uint16_t i = 0; i < n; ++i) w.U32(0x010203u * i);
-    w.PatchU32(0, static_cast<uint32_t>(w.Size()));
-    return w.Bytes();
-}
-
-std::vector<uint8_t> ModePayload(int32_t index, const SdkMode& mode, uint32_t version) {
-    ByteWriter w;
-    w.U32(0);
-    w.I32(index);
-    EncodeMode(w, mode, version);
-    w.PatchU32(0, static_cast<uint32_t>(w.Size()));
-    return w.Bytes();
+    return Sized(w);
 }
 
 // Every prefix of a valid payload, and the payload with one more byte, must be refused.

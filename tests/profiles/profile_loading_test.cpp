@@ -12,15 +12,16 @@
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/sim_keys.h"
 
 namespace tessel {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeyAControl = 1058;  // key A: record 0x1E, LED 61 (its position in the simulated matrix)
-constexpr std::size_t kKeyAPosition = 61;
-constexpr std::size_t kKeyBPosition = 86;
+using test::kKeyAControl;
+using test::kKeyAPosition;
+using test::kKeyBPosition;
 
 struct LoadFixture {
     test::SimLink sim = test::MakeSimLink();

@@ -13,13 +13,14 @@
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/sim_keys.h"
 
 namespace tessel {
 namespace {
 
-constexpr int kKeyAControl = 1058;  // key A: LED 61, its position in the simulated default matrix
-constexpr std::size_t kKeyAPosition = 61;
-constexpr std::size_t kKeyBPosition = 86;
+using test::kKeyAControl;
+using test::kKeyAPosition;
+using test::kKeyBPosition;
 // A settings read cut to this many bytes ends inside the effect list: the bytes after it never arrive.
 constexpr std::size_t kCutSettingsReply = 20;
 

@@ -31,6 +31,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/bus_replies.h"
 
 namespace tessel {
 
@@ -170,16 +171,8 @@ protected:
     QString serviceName_, clientName_;
 };
 
-void ExpectDone(const QDBusMessage& reply) {
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorName().toStdString() << ": "
-                                                        << reply.errorMessage().toStdString();
-}
-
-void ExpectError(const QDBusMessage& reply, const char* name, const std::string& message) {
-    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(reply.errorName().toStdString(), name);
-    EXPECT_EQ(reply.errorMessage().toStdString(), message);
-}
+using test::ExpectDone;
+using test::ExpectError;
 
 TEST_F(KeyboardBusTest, PropertiesShowTheKeyboardAndTheBusDescribesEveryDocumentedMember) {
     EXPECT_EQ(Property(QStringLiteral("Present")), QVariant(true));

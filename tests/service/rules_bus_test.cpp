@@ -20,6 +20,7 @@
 #include "tests/support/private_bus.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/fakes.h"
+#include "tests/support/bus_replies.h"
 
 namespace tessel {
 
@@ -98,16 +99,8 @@ protected:
     QString serviceName_, clientName_;
 };
 
-void ExpectDone(const QDBusMessage& reply) {
-    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorName().toStdString() << ": "
-                                                        << reply.errorMessage().toStdString();
-}
-
-void ExpectError(const QDBusMessage& reply, const char* name, const std::string& message) {
-    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(reply.errorName().toStdString(), name);
-    EXPECT_EQ(reply.errorMessage().toStdString(), message);
-}
+using test::ExpectDone;
+using test::ExpectError;
 
 QVariantMap Rule(const QString& app, int profile) {
     return {{QStringLiteral("app"), app}, {QStringLiteral("profile"), profile}};

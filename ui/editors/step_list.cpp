@@ -10,6 +10,7 @@
 #include "config/key_codes.h"
 #include "config/macro_editing.h"
 #include "ui/framework/field_look.h"
+#include "ui/framework/qt_strings.h"
 
 namespace tessel {
 
@@ -26,8 +27,6 @@ constexpr int kColumnWidths[StepList::kColumnCount] = {150, 80, 100};
 constexpr int kVisiblePickListEntries = 16;
 // Digits a typed delay may have (40 000 ms and a little more, so that too long a delay can be typed and refused).
 constexpr int kDelayDigits = 6;
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QTableWidgetItem* MakeCell(const QString& text, bool grey) {
     auto* item = new QTableWidgetItem(text);

@@ -17,6 +17,7 @@
 #include "ui/editors/editor_look.h"
 #include "ui/editors/on_screen_keyboard.h"
 #include "ui/framework/private_messages.h"
+#include "ui/framework/qt_strings.h"
 
 namespace tessel {
 
@@ -34,8 +35,6 @@ constexpr const char* kFacePictures[5][4] = {
     {"Skins/media_normal.jpg", "Skins/media_over.jpg", "Skins/media_down.jpg", nullptr},
     {"Skins/function_normal.jpg", "Skins/function_over.jpg", "Skins/function_down.jpg", nullptr},
 };
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 

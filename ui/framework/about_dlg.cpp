@@ -7,12 +7,11 @@
 
 #include "ui/framework/private_messages.h"
 #include "ui/framework/web_links.h"
+#include "ui/framework/qt_strings.h"
 
 namespace tessel {
 
 namespace {
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* MakeLink(QWidget* parent, const std::string& address) {
     auto* label = new QLabel(parent);

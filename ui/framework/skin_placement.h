@@ -15,6 +15,9 @@ namespace tessel {
 
 class CPngButton;
 
+// The section of a skin layout file that places a window's controls.
+inline constexpr const char* kSkinButtonSection = "BUTTONINFO";
+
 // A full-window picture of one state. Surfaces belong to the window that built them.
 using StateSurface = QImage;
 

@@ -9,7 +9,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 // A warning on the dark title row, and a button drawn like the window's number boxes.
 constexpr const char* kTextStyle = "color: #ffb020; background: transparent;";
 constexpr const char* kButtonStyle =
@@ -34,8 +33,8 @@ ConfigurationNotice::ConfigurationNotice(QWidget& window)
 ConfigurationNotice::~ConfigurationNotice() = default;
 
 void ConfigurationNotice::Place(const std::string& layoutFile) {
-    PlaceControl(*text_, layoutFile, kButtonSection, "NOTICE_NOT_READ");
-    PlaceControl(*readAgain_, layoutFile, kButtonSection, "NOTICE_READ_AGAIN");
+    PlaceControl(*text_, layoutFile, kSkinButtonSection, "NOTICE_NOT_READ");
+    PlaceControl(*readAgain_, layoutFile, kSkinButtonSection, "NOTICE_READ_AGAIN");
 }
 
 void ConfigurationNotice::Relabel(const QString& text, const QString& readAgain) {

@@ -1,4 +1,5 @@
 #include "ui/main/keyboard_map.h"
+#include "ui/framework/skin_placement.h"
 
 #include <QString>
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 // G1..G5 carry the bank letter and their number; G6..G9 carry no caption.
 constexpr int kCaptionedGKeys = 5;
 constexpr int kLockIndicators[] = {KeyboardMap::kCapsIndicator, KeyboardMap::kNumIndicator,
@@ -81,7 +81,7 @@ CPngButton* KeyboardMap::Button(int controlId) const {
 void KeyboardMap::PlaceKey(CPngButton& button, const std::string& layoutFile, const std::string& key,
                            const FaceSet& faces) {
     const bool enabled = button.isEnabled();
-    PlaceImageButton(button, layoutFile, kButtonSection, key, faces);
+    PlaceImageButton(button, layoutFile, kSkinButtonSection, key, faces);
     button.setEnabled(enabled && button.isEnabled());
 }
 

@@ -8,7 +8,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 constexpr const char* kRgbText = "RGB";
 constexpr int kMaxEditText = 260;  // number boxes and mode names hold up to 260 characters
 
@@ -153,8 +152,8 @@ LightingControls::LightingControls(QWidget& window) : window_(window) {
     baseColourLabel = Make<QLabel>(kBaseColourLabel, w);
     baseColourButton = Make<CColourButton>(kBaseColourButton, w, kBaseColourButton);
     toolLabel = Make<QLabel>(kToolLabel, w);
-    toolUserColour = Make<CPictureStatic>(kToolUserColour, w, kToolUserColour);
-    toolBaseColour = Make<CPictureStatic>(kToolBaseColour, w, kToolBaseColour);
+    toolUserColour = Make<CPictureStatic>(lighting_id::kToolUserColour, w, lighting_id::kToolUserColour);
+    toolBaseColour = Make<CPictureStatic>(lighting_id::kToolBaseColour, w, lighting_id::kToolBaseColour);
     userModeList = Make<QComboBox>(kUserModeList, w);
     userModeList->setEditable(true);
     userModeList->setInsertPolicy(QComboBox::NoInsert);
@@ -193,7 +192,7 @@ LightingControls::LightingControls(QWidget& window) : window_(window) {
 
 void LightingControls::Place(const std::string& layoutFile) {
     for (const SkinKey& s : kSkinKeys) {
-        if (QWidget* control = Control(s.id)) PlaceControl(*control, layoutFile, kButtonSection, s.key);
+        if (QWidget* control = Control(s.id)) PlaceControl(*control, layoutFile, kSkinButtonSection, s.key);
     }
 }
 

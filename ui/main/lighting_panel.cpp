@@ -11,7 +11,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 constexpr int kSliderMaximum = 5;    // both sliders run 0..5
 constexpr int kSliderPageStep = 10;  // Page Up and Page Down move ten positions, held at the ends
 constexpr int kHighestThumb = 25;    // thumb pictures 0.bmp .. 25.bmp
@@ -247,9 +246,9 @@ void LightingPanel::PlaceDirection(int effect) {
     if (layoutFile_.empty()) return;
     const std::string suffix = DirectionPlacementSuffix(effect);
     LightingControls& c = *controls_;
-    MoveControlTo(*c.directionLabel, layoutFile_, kButtonSection, "CONTROL_BLFXStatic" + suffix);
-    MoveControlTo(*c.directionLeft, layoutFile_, kButtonSection, "CONTROL_BLFXLStaPic" + suffix);
-    MoveControlTo(*c.directionRight, layoutFile_, kButtonSection, "CONTROL_BLFXRStaPic" + suffix);
+    MoveControlTo(*c.directionLabel, layoutFile_, kSkinButtonSection, "CONTROL_BLFXStatic" + suffix);
+    MoveControlTo(*c.directionLeft, layoutFile_, kSkinButtonSection, "CONTROL_BLFXLStaPic" + suffix);
+    MoveControlTo(*c.directionRight, layoutFile_, kSkinButtonSection, "CONTROL_BLFXRStaPic" + suffix);
 }
 
 void LightingPanel::ShowPalettes() {

@@ -1,10 +1,10 @@
 #include "ui/main/profile_bar.h"
+#include "ui/framework/skin_placement.h"
 
 namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 constexpr const char* kProfileKeys[] = {"FUNC_PROFILE1", "FUNC_PROFILE2", "FUNC_PROFILE3"};
 constexpr const char* kReportRateKeys[] = {"FUNC_REPORT1", "FUNC_REPORT2", "FUNC_REPORT3", "FUNC_REPORT4"};
 
@@ -27,12 +27,12 @@ ProfileBar::~ProfileBar() = default;
 
 void ProfileBar::Place(const std::string& layoutFile, const FaceSet& faces) {
     for (std::size_t i = 0; i < profiles_.size(); ++i)
-        PlaceImageButton(*profiles_[i], layoutFile, kButtonSection, kProfileKeys[i], faces);
+        PlaceImageButton(*profiles_[i], layoutFile, kSkinButtonSection, kProfileKeys[i], faces);
     for (std::size_t i = 0; i < reportRates_.size(); ++i)
-        PlaceImageButton(*reportRates_[i], layoutFile, kButtonSection, kReportRateKeys[i], faces);
-    PlaceImageButton(*default_, layoutFile, kButtonSection, "FUNC_DEFAULT", faces);
-    PlaceImageButton(*profileName_, layoutFile, kButtonSection, "FUNC_PROFILES", faces);
-    PlaceImageButton(*macro_, layoutFile, kButtonSection, "FUNC_MACRO", faces);
+        PlaceImageButton(*reportRates_[i], layoutFile, kSkinButtonSection, kReportRateKeys[i], faces);
+    PlaceImageButton(*default_, layoutFile, kSkinButtonSection, "FUNC_DEFAULT", faces);
+    PlaceImageButton(*profileName_, layoutFile, kSkinButtonSection, "FUNC_PROFILES", faces);
+    PlaceImageButton(*macro_, layoutFile, kSkinButtonSection, "FUNC_MACRO", faces);
 }
 
 void ProfileBar::MarkProfile(int profile) {

@@ -13,6 +13,7 @@
 #include "profiles/profile_cache.h"
 #include "profiles/profile_list.h"
 #include "ui/framework/skin_placement.h"
+#include "ui/framework/qt_strings.h"
 
 namespace tessel {
 
@@ -20,12 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 // The state pictures, relative to the program folder. The pressed face also serves as the disabled face and
 // the normal face as the checked face.
-constexpr const char* kNormalPicture = "Skins/Profile_normal.jpg";
-constexpr const char* kOverPicture = "Skins/Profile_over.jpg";
-constexpr const char* kDownPicture = "Skins/Profile_down.jpg";
+constexpr const char* kProfileDlgNormalPicture = "Skins/Profile_normal.jpg";
+constexpr const char* kProfileDlgOverPicture = "Skins/Profile_over.jpg";
+constexpr const char* kProfileDlgDownPicture = "Skins/Profile_down.jpg";
 // Column widths of the list, in pixels: check box, file name, folder.
 constexpr int kColumnWidths[] = {60, 120, 230};
 // Profile files: the file dialogs' filters and the extension a typed name gets.
@@ -33,8 +33,6 @@ const QStringList kProfileFilters = {QStringLiteral("(*.fwc)"), QStringLiteral("
 constexpr const char* kProfileSuffix = "fwc";
 // Where the row keeps its whole file path (on the name cell).
 constexpr int kPathRole = Qt::UserRole;
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The platform's file dialog for profile files. save: a new file, starting with the suggested name (an
 // existing file is replaced only after the user confirms); else an existing file in the folder.
@@ -115,8 +113,8 @@ void CTessel_DlgProfile::LoadStateSurfaces() {
     stateImagesLoaded_ = true;
     const std::string programDir = services_.paths.programDir.string();
     // A face picture that cannot be used leaves its faces blank; the dialog still works.
-    for (auto [surface, picture] : {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture},
-                                    std::pair{&downSurface_, kDownPicture}}) {
+    for (auto [surface, picture] : {std::pair{&normalSurface_, kProfileDlgNormalPicture}, std::pair{&overSurface_, kProfileDlgOverPicture},
+                                    std::pair{&downSurface_, kProfileDlgDownPicture}}) {
         std::string error;
         if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
     }
@@ -125,13 +123,13 @@ void CTessel_DlgProfile::LoadStateSurfaces() {
 void CTessel_DlgProfile::PlaceControls() {
     const std::string& file = LayoutFile();
     const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &downSurface_, &normalSurface_};
-    PlaceImageButton(*okButton_, file, kButtonSection, "CONTROL_OK", faces);
-    PlaceImageButton(*cancelButton_, file, kButtonSection, "CONTROL_CANCEL", faces);
-    PlaceImageButton(*addButton_, file, kButtonSection, "FUNC_ADD", faces);
-    PlaceImageButton(*loadButton_, file, kButtonSection, "FUNC_LOAD", faces);
-    PlaceImageButton(*deleteButton_, file, kButtonSection, "FUNC_DELETE", faces);
-    PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
-    PlaceControl(*list_, file, kButtonSection, "PROGRAM_LIST");
+    PlaceImageButton(*okButton_, file, kSkinButtonSection, "CONTROL_OK", faces);
+    PlaceImageButton(*cancelButton_, file, kSkinButtonSection, "CONTROL_CANCEL", faces);
+    PlaceImageButton(*addButton_, file, kSkinButtonSection, "FUNC_ADD", faces);
+    PlaceImageButton(*loadButton_, file, kSkinButtonSection, "FUNC_LOAD", faces);
+    PlaceImageButton(*deleteButton_, file, kSkinButtonSection, "FUNC_DELETE", faces);
+    PlaceImageButton(*applyButton_, file, kSkinButtonSection, "CONTROL2_APPLY", faces);
+    PlaceControl(*list_, file, kSkinButtonSection, "PROGRAM_LIST");
 }
 
 void CTessel_DlgProfile::LabelControls() {

@@ -9,7 +9,6 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 // The cut-outs of the arrow picture.
 constexpr const char* kArrowSection = "BUTTONINFO2";
 
@@ -27,8 +26,8 @@ void RepaintChains::Install(const std::string& layoutFile, const QImage* arrows)
     arrows_ = arrows;
     leftShown_.clear();
     rightShown_.clear();
-    PlaceControl(left_, layoutFile, kButtonSection, "LEFT_ARROW");
-    PlaceControl(right_, layoutFile, kButtonSection, "RIGHT_ARROW");
+    PlaceControl(left_, layoutFile, kSkinButtonSection, "LEFT_ARROW");
+    PlaceControl(right_, layoutFile, kSkinButtonSection, "RIGHT_ARROW");
     keys_.Button(KeyboardMap::kBankIndicator)->SetAfterDrawCallback([this](CPngButton*, bool) {
         AfterBankIndicator();
     });

@@ -12,23 +12,21 @@
 #include "ui/editors/editor_look.h"
 #include "ui/framework/field_look.h"
 #include "ui/framework/skin_placement.h"
+#include "ui/framework/qt_strings.h"
 
 namespace tessel {
 
 namespace {
 
-constexpr const char* kLayoutName = "RuleEditor.ini";
-constexpr const char* kButtonSection = "BUTTONINFO";
+constexpr const char* kRuleEditorLayoutName = "RuleEditor.ini";
 // The state pictures, relative to the program folder.
-constexpr const char* kNormalPicture = "Skins/ruleedit_normal.jpg";
-constexpr const char* kOverPicture = "Skins/ruleedit_over.jpg";
-constexpr const char* kDownPicture = "Skins/ruleedit_down.jpg";
-constexpr const char* kDisabledPicture = "Skins/ruleedit_disable.jpg";
+constexpr const char* kRuleEditorNormalPicture = "Skins/ruleedit_normal.jpg";
+constexpr const char* kRuleEditorOverPicture = "Skins/ruleedit_over.jpg";
+constexpr const char* kRuleEditorDownPicture = "Skins/ruleedit_down.jpg";
+constexpr const char* kRuleEditorDisabledPicture = "Skins/ruleedit_disable.jpg";
 // Control ids of the image buttons.
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
 
 // One row of the pick list: application id, title and program, the parts a window has.
 QString PickRow(const WindowIdentity& window) {
@@ -52,7 +50,7 @@ std::string WindowAppId(const WindowIdentity& window) {
 
 CRuleEditorDlg::CRuleEditorDlg(const ProfileRule& start, std::vector<WindowIdentity> windows, TextLookup text,
                                const FixedPaths& paths, QWidget* parent)
-    : CBaseDialog(parent, (paths.skinDir / kLayoutName).string(), paths.skinDir.string()),
+    : CBaseDialog(parent, (paths.skinDir / kRuleEditorLayoutName).string(), paths.skinDir.string()),
       windows_(std::move(windows)),
       programDir_(paths.programDir.string()) {
     setWindowTitle(Qs(text("RULES_DLG_EDITOR_TITLE")));
@@ -104,8 +102,8 @@ void CRuleEditorDlg::LoadStateSurfaces() {
     stateImagesLoaded_ = true;
     // A face picture that cannot be used leaves its faces blank; the editor still works.
     for (auto [surface, picture] :
-         {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture},
-          std::pair{&downSurface_, kDownPicture}, std::pair{&disabledSurface_, kDisabledPicture}}) {
+         {std::pair{&normalSurface_, kRuleEditorNormalPicture}, std::pair{&overSurface_, kRuleEditorOverPicture},
+          std::pair{&downSurface_, kRuleEditorDownPicture}, std::pair{&disabledSurface_, kRuleEditorDisabledPicture}}) {
         std::string error;
         if (!LoadStateSurface(*surface, programDir_, picture, size(), &error)) OnSkinPictureFailed(error);
     }
@@ -114,19 +112,19 @@ void CRuleEditorDlg::LoadStateSurfaces() {
 void CRuleEditorDlg::PlaceControls() {
     const std::string& file = LayoutFile();
     const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
-    PlaceImageButton(*ok_, file, kButtonSection, "CONTROL_OK", faces);
-    PlaceImageButton(*cancel_, file, kButtonSection, "CONTROL_CANCEL", faces);
-    PlaceControl(*caption_, file, kButtonSection, "CONTROL_TITLE");
-    PlaceControl(*pickLabel_, file, kButtonSection, "PICK_LABEL");
-    PlaceControl(*pickList_, file, kButtonSection, "PICK_LIST");
-    PlaceControl(*appLabel_, file, kButtonSection, "APP_LABEL");
-    PlaceControl(*app_, file, kButtonSection, "APP_FIELD");
-    PlaceControl(*executableLabel_, file, kButtonSection, "EXE_LABEL");
-    PlaceControl(*executable_, file, kButtonSection, "EXE_FIELD");
-    PlaceControl(*titleLabel_, file, kButtonSection, "TITLE_LABEL");
-    PlaceControl(*title_, file, kButtonSection, "TITLE_FIELD");
-    PlaceControl(*profileLabel_, file, kButtonSection, "PROFILE_LABEL");
-    PlaceControl(*profile_, file, kButtonSection, "PROFILE_BOX");
+    PlaceImageButton(*ok_, file, kSkinButtonSection, "CONTROL_OK", faces);
+    PlaceImageButton(*cancel_, file, kSkinButtonSection, "CONTROL_CANCEL", faces);
+    PlaceControl(*caption_, file, kSkinButtonSection, "CONTROL_TITLE");
+    PlaceControl(*pickLabel_, file, kSkinButtonSection, "PICK_LABEL");
+    PlaceControl(*pickList_, file, kSkinButtonSection, "PICK_LIST");
+    PlaceControl(*appLabel_, file, kSkinButtonSection, "APP_LABEL");
+    PlaceControl(*app_, file, kSkinButtonSection, "APP_FIELD");
+    PlaceControl(*executableLabel_, file, kSkinButtonSection, "EXE_LABEL");
+    PlaceControl(*executable_, file, kSkinButtonSection, "EXE_FIELD");
+    PlaceControl(*titleLabel_, file, kSkinButtonSection, "TITLE_LABEL");
+    PlaceControl(*title_, file, kSkinButtonSection, "TITLE_FIELD");
+    PlaceControl(*profileLabel_, file, kSkinButtonSection, "PROFILE_LABEL");
+    PlaceControl(*profile_, file, kSkinButtonSection, "PROFILE_BOX");
 }
 
 ProfileRule CRuleEditorDlg::Rule() const {

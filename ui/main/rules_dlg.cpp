@@ -12,21 +12,19 @@
 #include "ui/editors/editor_look.h"
 #include "ui/framework/field_look.h"
 #include "ui/framework/skin_placement.h"
+#include "ui/framework/qt_strings.h"
 #include "watchers/watcher_note.h"
 
 namespace tessel {
 
 namespace {
 
-constexpr const char* kLayoutName = "Rules.ini";
-constexpr const char* kButtonSection = "BUTTONINFO";
+constexpr const char* kRulesLayoutName = "Rules.ini";
 // The state pictures, relative to the program folder.
-constexpr const char* kNormalPicture = "Skins/rules_normal.jpg";
-constexpr const char* kOverPicture = "Skins/rules_over.jpg";
-constexpr const char* kDownPicture = "Skins/rules_down.jpg";
-constexpr const char* kDisabledPicture = "Skins/rules_disable.jpg";
-
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
+constexpr const char* kRulesNormalPicture = "Skins/rules_normal.jpg";
+constexpr const char* kRulesOverPicture = "Skins/rules_over.jpg";
+constexpr const char* kRulesDownPicture = "Skins/rules_down.jpg";
+constexpr const char* kRulesDisabledPicture = "Skins/rules_disable.jpg";
 
 // The fallback box's rows: "stay" first, then the profiles 1..3.
 constexpr int kStayRow = 0;
@@ -39,7 +37,7 @@ QString TextOf(const TextSource& texts, const RuleText& text) {
 }  // namespace
 
 CRulesDlg::CRulesDlg(RulesDialogServices services, QWidget* parent)
-    : CBaseDialog(parent, (services.paths.skinDir / kLayoutName).string(), services.paths.skinDir.string()),
+    : CBaseDialog(parent, (services.paths.skinDir / kRulesLayoutName).string(), services.paths.skinDir.string()),
       services_(std::move(services)) {
     setWindowTitle(Qs(Text("RULES_DLG_TITLE")));
     caption_ = MakeLabel(*this);
@@ -116,8 +114,8 @@ void CRulesDlg::LoadStateSurfaces() {
     const std::string programDir = services_.paths.programDir.string();
     // A face picture that cannot be used leaves its faces blank; the dialog still works.
     for (auto [surface, picture] :
-         {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture},
-          std::pair{&downSurface_, kDownPicture}, std::pair{&disabledSurface_, kDisabledPicture}}) {
+         {std::pair{&normalSurface_, kRulesNormalPicture}, std::pair{&overSurface_, kRulesOverPicture},
+          std::pair{&downSurface_, kRulesDownPicture}, std::pair{&disabledSurface_, kRulesDisabledPicture}}) {
         std::string error;
         if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
     }
@@ -126,18 +124,18 @@ void CRulesDlg::LoadStateSurfaces() {
 void CRulesDlg::PlaceControls() {
     const std::string& file = LayoutFile();
     const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
-    PlaceImageButton(*add_, file, kButtonSection, "FUNC_ADD", faces);
-    PlaceImageButton(*edit_, file, kButtonSection, "FUNC_EDIT", faces);
-    PlaceImageButton(*remove_, file, kButtonSection, "FUNC_REMOVE", faces);
-    PlaceImageButton(*up_, file, kButtonSection, "FUNC_UP", faces);
-    PlaceImageButton(*down_, file, kButtonSection, "FUNC_DOWN", faces);
-    PlaceImageButton(*close_, file, kButtonSection, "CONTROL_CLOSE", faces);
-    PlaceControl(*caption_, file, kButtonSection, "CONTROL_TITLE");
-    PlaceControl(*table_, file, kButtonSection, "RULES_LIST");
-    PlaceControl(*fallbackLabel_, file, kButtonSection, "FALLBACK_LABEL");
-    PlaceControl(*fallback_, file, kButtonSection, "FALLBACK_BOX");
-    PlaceControl(*watcherLine_, file, kButtonSection, "WATCHER_TEXT");
-    PlaceControl(*messages_, file, kButtonSection, "MESSAGES_TEXT");
+    PlaceImageButton(*add_, file, kSkinButtonSection, "FUNC_ADD", faces);
+    PlaceImageButton(*edit_, file, kSkinButtonSection, "FUNC_EDIT", faces);
+    PlaceImageButton(*remove_, file, kSkinButtonSection, "FUNC_REMOVE", faces);
+    PlaceImageButton(*up_, file, kSkinButtonSection, "FUNC_UP", faces);
+    PlaceImageButton(*down_, file, kSkinButtonSection, "FUNC_DOWN", faces);
+    PlaceImageButton(*close_, file, kSkinButtonSection, "CONTROL_CLOSE", faces);
+    PlaceControl(*caption_, file, kSkinButtonSection, "CONTROL_TITLE");
+    PlaceControl(*table_, file, kSkinButtonSection, "RULES_LIST");
+    PlaceControl(*fallbackLabel_, file, kSkinButtonSection, "FALLBACK_LABEL");
+    PlaceControl(*fallback_, file, kSkinButtonSection, "FALLBACK_BOX");
+    PlaceControl(*watcherLine_, file, kSkinButtonSection, "WATCHER_TEXT");
+    PlaceControl(*messages_, file, kSkinButtonSection, "MESSAGES_TEXT");
 }
 
 void CRulesDlg::OnCommand(int command) {

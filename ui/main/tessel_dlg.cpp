@@ -37,7 +37,6 @@ constexpr int kApplyButton = 1006;
 constexpr int kMacroOnlyKey = 1143;
 // The profile menu's commands run from 9000 to this.
 constexpr int kLastProfileMenuCommand = 9200;
-constexpr const char* kButtonSection = "BUTTONINFO";
 
 // Text of the shell's text buttons, as 0x00BBGGRR: white, orange hover, amber pressed, grey disabled,
 // blue checked.
@@ -671,24 +670,24 @@ void CTesselDlg::PlaceShellControls() {
     const std::string& file = LayoutFile();
     const FaceSet faces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable],
                         &stateImages_[kDisable]};
-    PlaceImageButton(*okButton_, file, kButtonSection, "CONTROL_OK", faces);
-    PlaceImageButton(*cancelButton_, file, kButtonSection, "CONTROL_CANCEL", faces);
-    PlaceImageButton(*helpButton_, file, kButtonSection, "CONTROL_HELP", faces);
-    PlaceImageButton(*minimizeButton_, file, kButtonSection, "CONTROL_MINIMIZE", faces);
-    PlaceImageButton(*closeButton_, file, kButtonSection, "CONTROL_CLOSE", faces);
-    PlaceImageButton(*menuButton_, file, kButtonSection, "CONTROL_MENU", faces);
-    PlaceImageButton(*linkButton_, file, kButtonSection, "VORELL_LINK", faces);
+    PlaceImageButton(*okButton_, file, kSkinButtonSection, "CONTROL_OK", faces);
+    PlaceImageButton(*cancelButton_, file, kSkinButtonSection, "CONTROL_CANCEL", faces);
+    PlaceImageButton(*helpButton_, file, kSkinButtonSection, "CONTROL_HELP", faces);
+    PlaceImageButton(*minimizeButton_, file, kSkinButtonSection, "CONTROL_MINIMIZE", faces);
+    PlaceImageButton(*closeButton_, file, kSkinButtonSection, "CONTROL_CLOSE", faces);
+    PlaceImageButton(*menuButton_, file, kSkinButtonSection, "CONTROL_MENU", faces);
+    PlaceImageButton(*linkButton_, file, kSkinButtonSection, "VORELL_LINK", faces);
     PlaceFooterButtons(faces);
     keyboardMap_->Place(
         file, MainFaces{&stateImages_[kNormal], &stateImages_[kOver], &stateImages_[kDown], &stateImages_[kDisable]});
     profileBar_->Place(file, faces);
-    PlaceControl(*progress_, file, kButtonSection, "CONTROL_JDTStatic");
+    PlaceControl(*progress_, file, kSkinButtonSection, "CONTROL_JDTStatic");
     notice_->Place(file);
     lighting_->Place(file);
     keyboardMap_->ApplyFlipView(FlipValue());
     repaintChains_->Install(file, &stateImages_[kArrow]);
     const bool applyEnabled = changesPending_;
-    PlaceImageButton(*applyButton_, file, kButtonSection, "CONTROL2_APPLY", faces);
+    PlaceImageButton(*applyButton_, file, kSkinButtonSection, "CONTROL2_APPLY", faces);
     applyButton_->setEnabled(applyEnabled && applyButton_->isEnabled());
 }
 
@@ -703,11 +702,11 @@ void CTesselDlg::PlaceFooterButtons(const FaceSet& faces) {
                        {*social1Button_, "CONTROL_Facebook", links.social1},
                        {*social2Button_, "CONTROL_twitter", links.social2}};
     for (const auto& link : linkButtons) {
-        PlaceImageButton(link.button, file, kButtonSection, link.key, faces);
+        PlaceImageButton(link.button, file, kSkinButtonSection, link.key, faces);
         // The background leaves these icons out: a hidden button leaves no icon that does nothing.
         link.button.setVisible(!link.address.empty());
     }
-    PlaceImageButton(*versionButton_, file, kButtonSection, "VORELL_VER", faces);
+    PlaceImageButton(*versionButton_, file, kSkinButtonSection, "VORELL_VER", faces);
 }
 
 void CTesselDlg::ApplyWindowStyle() {

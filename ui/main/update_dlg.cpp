@@ -19,11 +19,10 @@ namespace tessel {
 
 namespace {
 
-constexpr const char* kButtonSection = "BUTTONINFO";
 // The two state pictures, relative to the program folder: the normal face, and the hover face that also
 // serves as the pressed, disabled and checked face.
-constexpr const char* kNormalPicture = "Skins/update_normal.jpg";
-constexpr const char* kOverPicture = "Skins/update_over.jpg";
+constexpr const char* kUpdateDlgNormalPicture = "Skins/update_normal.jpg";
+constexpr const char* kUpdateDlgOverPicture = "Skins/update_over.jpg";
 // Colour of the path text on the dialog's dark background.
 constexpr QRgb kPathTextColour = 0xE8E8E8;
 
@@ -127,7 +126,7 @@ void CTessel_DlgUpdate::LoadStateSurfaces() {
     const std::string programDir = services_.paths.programDir.string();
     // A face picture that cannot be used leaves its buttons without a face; the dialog still works.
     for (auto [surface, picture] :
-         {std::pair{&normalSurface_, kNormalPicture}, std::pair{&overSurface_, kOverPicture}}) {
+         {std::pair{&normalSurface_, kUpdateDlgNormalPicture}, std::pair{&overSurface_, kUpdateDlgOverPicture}}) {
         std::string error;
         if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
     }
@@ -135,13 +134,13 @@ void CTessel_DlgUpdate::LoadStateSurfaces() {
 
 void CTessel_DlgUpdate::PlaceControls() {
     const std::string& file = LayoutFile();
-    PlaceControl(*pathLabel_, file, kButtonSection, "CONTROL_UPStatic");
-    PlaceControl(*list_, file, kButtonSection, "CONTROL_UPCombox");
+    PlaceControl(*pathLabel_, file, kSkinButtonSection, "CONTROL_UPStatic");
+    PlaceControl(*list_, file, kSkinButtonSection, "CONTROL_UPCombox");
     const FaceSet faces{&normalSurface_, &overSurface_, &overSurface_, &overSurface_, &overSurface_};
-    PlaceImageButton(*cancelUpdateButton_, file, kButtonSection, "CONTROL_CUPButton", faces);
-    PlaceImageButton(*updateButton_, file, kButtonSection, "CONTROL_UPButton", faces);
-    PlaceImageButton(*openButton_, file, kButtonSection, "CONTROL_OPENButton", faces);
-    PlaceImageButton(*backupButton_, file, kButtonSection, "CONTROL_BACKUPButton", faces);
+    PlaceImageButton(*cancelUpdateButton_, file, kSkinButtonSection, "CONTROL_CUPButton", faces);
+    PlaceImageButton(*updateButton_, file, kSkinButtonSection, "CONTROL_UPButton", faces);
+    PlaceImageButton(*openButton_, file, kSkinButtonSection, "CONTROL_OPENButton", faces);
+    PlaceImageButton(*backupButton_, file, kSkinButtonSection, "CONTROL_BACKUPButton", faces);
     if (!services_.backup) backupButton_->setEnabled(false);
 }
 

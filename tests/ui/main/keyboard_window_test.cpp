@@ -22,6 +22,7 @@
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
 #include "tests/ui/main/sim_keyboard_window.h"
+#include "tests/support/sim_keys.h"
 #include "ui/framework/private_messages.h"
 #include "ui/main/main_window_events.h"
 #include "ui/main/tessel_dlg.h"
@@ -29,12 +30,12 @@
 namespace tessel {
 namespace {
 
-constexpr int kKeyAControl = 1058;  // key A: LED 61, its position in the simulated default matrix
-constexpr std::size_t kKeyAPosition = 61;
-constexpr std::size_t kKeyBPosition = 86;
+using test::kKeyAControl;
+using test::kKeyAPosition;
+using test::kKeyBPosition;
 constexpr int kG1 = 1000, kG2 = 1001;
 
-uint32_t N(PrivateMessage m) { return static_cast<uint32_t>(m); }
+uint32_t MessageNumber(PrivateMessage m) { return static_cast<uint32_t>(m); }
 
 class KeyboardWindowTest : public test::SimKeyboardWindowTest {
 protected:
@@ -55,7 +56,7 @@ protected:
         window_->ConnectKeyboard(std::move(connection));
     }
 
-    void Deliver(PrivateMessage m, uint32_t tag) { window_->OnPrivateMessage(N(m), tag, 0); }
+    void Deliver(PrivateMessage m, uint32_t tag) { window_->OnPrivateMessage(MessageNumber(m), tag, 0); }
     std::size_t ReportsReceived() {
         std::lock_guard lock(sim_.keyboard.Lock());
         return sim_.keyboard.Received().size();
