@@ -7,6 +7,7 @@
 #
 #   run-fuzzers.sh SECONDS         each target for SECONDS (default 30)
 #   run-fuzzers.sh SECONDS RUNS    each target until it has executed RUNS inputs, or for SECONDS at most
+#   FUZZ_TARGETS="NAME..."         only the targets named
 #
 # Prints one line per target: inputs executed, seconds taken and the coverage reached (libFuzzer's cov: edges
 # and ft: features), in the order of the targets' names. Exits non-zero when a target finds a fault (its log, in
@@ -18,6 +19,11 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 dir=build-fuzz/fuzz
 shopt -s nullglob
 targets=("$dir"/fuzz_*)
+# FUZZ_TARGETS="fuzz_a fuzz_b" runs only those.
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  targets=()
+  for name in $FUZZ_TARGETS; do targets+=("$dir/$name"); done
+fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "No fuzz targets built."
   exit 0

@@ -21,11 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The state pictures, relative to the program folder. The pressed face also serves as the disabled face and
-// the normal face as the checked face.
-constexpr const char* kProfileDlgNormalPicture = "Skins/Profile_normal.jpg";
-constexpr const char* kProfileDlgOverPicture = "Skins/Profile_over.jpg";
-constexpr const char* kProfileDlgDownPicture = "Skins/Profile_down.jpg";
+// The state pictures, relative to the program folder; the pressed face also serves as the disabled face.
+constexpr DialogFacePictures kProfileDlgPictures{"Skins/Profile_normal.jpg", "Skins/Profile_over.jpg",
+                                                 "Skins/Profile_down.jpg", nullptr};
 // Column widths of the list, in pixels: check box, file name, folder.
 constexpr int kColumnWidths[] = {60, 120, 230};
 // Profile files: the file dialogs' filters and the extension a typed name gets.
@@ -102,27 +100,17 @@ bool CTessel_DlgProfile::Run() {
 std::string CTessel_DlgProfile::Prepare() {
     if (std::string failure = ApplySkin(); !failure.empty()) return failure;
     ++openCount_;
-    if (!stateImagesLoaded_) LoadStateSurfaces();
+    faces_.LoadOnce(kProfileDlgPictures, services_.paths.programDir.string(), size(),
+                    [this](const std::string& error) { OnSkinPictureFailed(error); });
     PlaceControls();
     LabelControls();
     FillList();
     return {};
 }
 
-void CTessel_DlgProfile::LoadStateSurfaces() {
-    stateImagesLoaded_ = true;
-    const std::string programDir = services_.paths.programDir.string();
-    // A face picture that cannot be used leaves its faces blank; the dialog still works.
-    for (auto [surface, picture] : {std::pair{&normalSurface_, kProfileDlgNormalPicture}, std::pair{&overSurface_, kProfileDlgOverPicture},
-                                    std::pair{&downSurface_, kProfileDlgDownPicture}}) {
-        std::string error;
-        if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
-    }
-}
-
 void CTessel_DlgProfile::PlaceControls() {
     const std::string& file = LayoutFile();
-    const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &downSurface_, &normalSurface_};
+    const FaceSet faces = faces_.Faces();
     PlaceImageButton(*okButton_, file, kSkinButtonSection, "CONTROL_OK", faces);
     PlaceImageButton(*cancelButton_, file, kSkinButtonSection, "CONTROL_CANCEL", faces);
     PlaceImageButton(*addButton_, file, kSkinButtonSection, "FUNC_ADD", faces);

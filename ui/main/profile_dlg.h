@@ -3,7 +3,6 @@
 // list in the settings and makes the checked row the keyboard's active profile.
 #pragma once
 
-#include <QImage>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "base/app_paths.h"
 #include "base/settings_store.h"
 #include "base/user_prompt.h"
+#include "ui/framework/dialog_faces.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 
@@ -121,7 +121,6 @@ protected:
     void accept() override;
 
 private:
-    void LoadStateSurfaces();
     void PlaceControls();
     void LabelControls();
     void FillList();
@@ -136,10 +135,9 @@ private:
     std::unique_ptr<CPngButton> okButton_, cancelButton_, addButton_, loadButton_, deleteButton_, applyButton_;
     std::unique_ptr<QTableWidget> list_;
     bool changesPending_ = false;
-    bool stateImagesLoaded_ = false;  // set on the first opening, kept for the life of the object
     int openCount_ = 0;
     bool updatingChecks_ = false;  // the dialog itself is changing check boxes
-    QImage normalSurface_, overSurface_, downSurface_;
+    DialogFaces faces_;  // loaded on the first opening, kept for the life of the object
 };
 
 }  // namespace tessel

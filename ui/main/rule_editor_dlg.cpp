@@ -20,10 +20,8 @@ namespace {
 
 constexpr const char* kRuleEditorLayoutName = "RuleEditor.ini";
 // The state pictures, relative to the program folder.
-constexpr const char* kRuleEditorNormalPicture = "Skins/ruleedit_normal.jpg";
-constexpr const char* kRuleEditorOverPicture = "Skins/ruleedit_over.jpg";
-constexpr const char* kRuleEditorDownPicture = "Skins/ruleedit_down.jpg";
-constexpr const char* kRuleEditorDisabledPicture = "Skins/ruleedit_disable.jpg";
+constexpr DialogFacePictures kRuleEditorPictures{"Skins/ruleedit_normal.jpg", "Skins/ruleedit_over.jpg",
+                                                  "Skins/ruleedit_down.jpg", "Skins/ruleedit_disable.jpg"};
 // Control ids of the image buttons.
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
@@ -93,25 +91,15 @@ CRuleEditorDlg::~CRuleEditorDlg() = default;
 
 std::string CRuleEditorDlg::Prepare() {
     if (std::string failure = ApplySkin(); !failure.empty()) return failure;
-    if (!stateImagesLoaded_) LoadStateSurfaces();
+    faces_.LoadOnce(kRuleEditorPictures, programDir_, size(),
+                    [this](const std::string& error) { OnSkinPictureFailed(error); });
     PlaceControls();
     return {};
 }
 
-void CRuleEditorDlg::LoadStateSurfaces() {
-    stateImagesLoaded_ = true;
-    // A face picture that cannot be used leaves its faces blank; the editor still works.
-    for (auto [surface, picture] :
-         {std::pair{&normalSurface_, kRuleEditorNormalPicture}, std::pair{&overSurface_, kRuleEditorOverPicture},
-          std::pair{&downSurface_, kRuleEditorDownPicture}, std::pair{&disabledSurface_, kRuleEditorDisabledPicture}}) {
-        std::string error;
-        if (!LoadStateSurface(*surface, programDir_, picture, size(), &error)) OnSkinPictureFailed(error);
-    }
-}
-
 void CRuleEditorDlg::PlaceControls() {
     const std::string& file = LayoutFile();
-    const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
+    const FaceSet faces = faces_.Faces();
     PlaceImageButton(*ok_, file, kSkinButtonSection, "CONTROL_OK", faces);
     PlaceImageButton(*cancel_, file, kSkinButtonSection, "CONTROL_CANCEL", faces);
     PlaceControl(*caption_, file, kSkinButtonSection, "CONTROL_TITLE");

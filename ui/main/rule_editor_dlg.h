@@ -3,7 +3,6 @@
 // skinned dialog placed from its layout file, with image buttons for OK and Cancel.
 #pragma once
 
-#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "base/app_paths.h"
 #include "rules/profile_rules.h"
 #include "rules/window_identity.h"
+#include "ui/framework/dialog_faces.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 
@@ -68,7 +68,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void LoadStateSurfaces();
     void PlaceControls();
 
     std::vector<WindowIdentity> windows_;
@@ -78,8 +77,7 @@ private:
     std::unique_ptr<QLineEdit> app_, executable_, title_;
     std::unique_ptr<QComboBox> profile_;
     std::unique_ptr<CPngButton> ok_, cancel_;
-    bool stateImagesLoaded_ = false;
-    QImage normalSurface_, overSurface_, downSurface_, disabledSurface_;
+    DialogFaces faces_;
 };
 
 // The name a window goes by in the pick list and the rules: its WM_CLASS class or app id, else its instance.

@@ -21,10 +21,8 @@ namespace {
 
 constexpr const char* kRulesLayoutName = "Rules.ini";
 // The state pictures, relative to the program folder.
-constexpr const char* kRulesNormalPicture = "Skins/rules_normal.jpg";
-constexpr const char* kRulesOverPicture = "Skins/rules_over.jpg";
-constexpr const char* kRulesDownPicture = "Skins/rules_down.jpg";
-constexpr const char* kRulesDisabledPicture = "Skins/rules_disable.jpg";
+constexpr DialogFacePictures kRulesPictures{"Skins/rules_normal.jpg", "Skins/rules_over.jpg", "Skins/rules_down.jpg",
+                                             "Skins/rules_disable.jpg"};
 
 // The fallback box's rows: "stay" first, then the profiles 1..3.
 constexpr int kStayRow = 0;
@@ -104,26 +102,15 @@ bool CRulesDlg::Open() {
 
 std::string CRulesDlg::Prepare() {
     if (std::string failure = ApplySkin(); !failure.empty()) return failure;
-    if (!stateImagesLoaded_) LoadStateSurfaces();
+    faces_.LoadOnce(kRulesPictures, services_.paths.programDir.string(), size(),
+                    [this](const std::string& error) { OnSkinPictureFailed(error); });
     PlaceControls();
     return {};
 }
 
-void CRulesDlg::LoadStateSurfaces() {
-    stateImagesLoaded_ = true;
-    const std::string programDir = services_.paths.programDir.string();
-    // A face picture that cannot be used leaves its faces blank; the dialog still works.
-    for (auto [surface, picture] :
-         {std::pair{&normalSurface_, kRulesNormalPicture}, std::pair{&overSurface_, kRulesOverPicture},
-          std::pair{&downSurface_, kRulesDownPicture}, std::pair{&disabledSurface_, kRulesDisabledPicture}}) {
-        std::string error;
-        if (!LoadStateSurface(*surface, programDir, picture, size(), &error)) OnSkinPictureFailed(error);
-    }
-}
-
 void CRulesDlg::PlaceControls() {
     const std::string& file = LayoutFile();
-    const FaceSet faces{&normalSurface_, &overSurface_, &downSurface_, &disabledSurface_, &normalSurface_};
+    const FaceSet faces = faces_.Faces();
     PlaceImageButton(*add_, file, kSkinButtonSection, "FUNC_ADD", faces);
     PlaceImageButton(*edit_, file, kSkinButtonSection, "FUNC_EDIT", faces);
     PlaceImageButton(*remove_, file, kSkinButtonSection, "FUNC_REMOVE", faces);

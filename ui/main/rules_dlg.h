@@ -6,7 +6,6 @@
 // skinned dialog like the program's others, placed from its layout file; it stays open beside the main window.
 #pragma once
 
-#include <QImage>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "base/settings_store.h"
 #include "base/text_source.h"
 #include "rules/rule_edits.h"
+#include "ui/framework/dialog_faces.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 #include "ui/main/rule_editor_dlg.h"
@@ -99,7 +99,6 @@ protected:
     void accept() override;
 
 private:
-    void LoadStateSurfaces();
     void PlaceControls();
     void OnCommand(int command);
     void OpenEditor(int number);
@@ -121,8 +120,7 @@ private:
     QStringList storedProblems_;      // what loading the rules found, kept while the dialog is open
     QString refusal_;                 // why the last edit was refused; empty after one that worked
     bool showing_ = false;            // the fallback box is being filled, not chosen by the user
-    bool stateImagesLoaded_ = false;  // set on the first opening, kept for the life of the object
-    QImage normalSurface_, overSurface_, downSurface_, disabledSurface_;
+    DialogFaces faces_;               // loaded on the first opening, kept for the life of the object
 };
 
 }  // namespace tessel
