@@ -96,10 +96,12 @@ RuleText RuleEditText(const RuleEditResult& result, int number) {
 }
 
 std::optional<std::optional<int>> ParseFallback(std::string_view text) {
-    if (EqualIgnoringCase(text, kStayFallback)) return std::optional<int>{};
-    if (text.size() == 1 && text[0] >= '1' && text[0] < '1' + kRuleProfileCount)
-        return std::optional<int>{text[0] - '1'};
-    return std::nullopt;
+    std::optional<std::optional<int>> fallback;
+    if (EqualIgnoringCase(text, kStayFallback))
+        fallback.emplace();
+    else if (text.size() == 1 && text[0] >= '1' && text[0] < '1' + kRuleProfileCount)
+        fallback.emplace(text[0] - '1');
+    return fallback;
 }
 
 RuleEditResult AddStoredRule(SettingsStore& store, const ProfileRule& rule) {

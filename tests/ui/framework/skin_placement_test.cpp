@@ -32,7 +32,8 @@ TEST(ParseSkinRect, NumbersThatDoNotParseKeepTheDefault) {
 }
 
 TEST(ParseSkinRect, OnlyTheFirst259CharactersAreRead) {
-    const std::string longValue = std::string(257, ' ') + "12,34";
+    std::string longValue(257 + 5, ' ');
+    longValue.replace(257, 5, "12,34");
     EXPECT_EQ(ParseSkinRect(longValue), (SkinRect{12, 1, 1, 1}));
 }
 
