@@ -22,7 +22,7 @@ std::string HyprlandWatcher::EventSocketPath() {
 }
 
 HyprlandWatcher::HyprlandWatcher(std::string socketPath, std::string ownAppId)
-    : socketPath_(std::move(socketPath)), ownAppId_(std::move(ownAppId)) {
+    : ReportedWindowWatcher(std::move(ownAppId)), socketPath_(std::move(socketPath)) {
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &HyprlandWatcher::ConnectNow);
     connect(&socket_, &QLocalSocket::connected, this, &HyprlandWatcher::OnConnected);
@@ -39,16 +39,12 @@ HyprlandWatcher::~HyprlandWatcher() {
     socket_.abort();
 }
 
-void HyprlandWatcher::SetListener(Listener listener) { listener_ = std::move(listener); }
-
 WatcherStatus HyprlandWatcher::Status() const {
     WatcherStatus status;
     status.name = "hyprland";
     status.problem = connected_ ? WatcherProblem::None : WatcherProblem::Reconnecting;
     return status;
 }
-
-std::vector<WindowIdentity> HyprlandWatcher::OpenWindows() { return seen_; }
 
 void HyprlandWatcher::ConnectNow() {
     if (socket_.state() != QLocalSocket::UnconnectedState) return;
@@ -86,12 +82,6 @@ void HyprlandWatcher::OnReadable() {
             if (std::optional<WindowIdentity> window = ActiveWindowOfLine(line)) Report(std::move(*window));
         }
     }
-}
-
-void HyprlandWatcher::Report(WindowIdentity window) {
-    window.ownWindow = !ownAppId_.empty() && window.appClass == ownAppId_;
-    if (!window.appClass.empty() && !window.ownWindow) RememberWindow(seen_, window);
-    if (listener_) listener_(window);
 }
 
 }  // namespace tessel

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "watchers/hyprland_events.h"
-#include "watchers/window_watcher.h"
+#include "watchers/reported_window_watcher.h"
 
 namespace tessel {
 
-class HyprlandWatcher : public QObject, public WindowWatcher {
+// Each "activewindow" line is reported as the desktops' scripts report theirs.
+class HyprlandWatcher : public ReportedWindowWatcher {
     Q_OBJECT
 public:
     // First pause before connecting again, and the longest one.
@@ -32,11 +33,8 @@ public:
     HyprlandWatcher(std::string socketPath, std::string ownAppId);
     ~HyprlandWatcher() override;
 
-    void SetListener(Listener listener) override;
     WatcherStatus Status() const override;
     void SetStatusListener(std::function<void()> listener) override { statusListener_ = std::move(listener); }
-    // The windows reported since the start, most recent first (the event socket does not list the others).
-    std::vector<WindowIdentity> OpenWindows() override;
 
     // The pause before the next attempt (for tests).
     std::chrono::milliseconds NextRetry() const { return retry_; }
@@ -46,18 +44,14 @@ private:
     void OnConnected();
     void OnClosed();
     void OnReadable();
-    void Report(WindowIdentity window);
 
     std::string socketPath_;
-    std::string ownAppId_;
     QLocalSocket socket_;
     QTimer retryTimer_;
     std::chrono::milliseconds retry_ = kFirstRetry;
     HyprlandLineReader reader_;
-    Listener listener_;
     std::function<void()> statusListener_;
     bool connected_ = false;
-    std::vector<WindowIdentity> seen_;
 };
 
 }  // namespace tessel

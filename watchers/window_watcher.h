@@ -3,7 +3,6 @@
 // Wayland desktops implement the same interface.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,16 +10,6 @@
 #include "rules/window_identity.h"
 
 namespace tessel {
-
-// Most windows a watcher remembers for OpenWindows.
-inline constexpr std::size_t kRememberedWindows = 20;
-
-// Puts window first among the windows seen (once), keeping at most kRememberedWindows.
-inline void RememberWindow(std::vector<WindowIdentity>& seen, const WindowIdentity& window) {
-    std::erase_if(seen, [&](const WindowIdentity& known) { return known == window; });
-    seen.insert(seen.begin(), window);
-    if (seen.size() > kRememberedWindows) seen.pop_back();
-}
 
 // Why no watcher follows the focus, or what limits the one that does.
 enum class WatcherProblem {
