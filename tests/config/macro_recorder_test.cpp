@@ -8,12 +8,13 @@
 #include "config/macro_area.h"
 #include "config/macro_editing.h"
 #include "config/macro_recorder.h"
+#include "tests/support/sim_keys.h"
 
 namespace tessel {
 namespace {
 
-constexpr uint16_t kA = 0x01E;
-constexpr uint16_t kB = 0x030;
+using test::kKeyARecord;
+using test::kKeyBRecord;
 constexpr uint16_t kPrint = 0x137;
 
 struct KeyEvent {
@@ -67,7 +68,7 @@ std::vector<MacroStep> Rows(std::initializer_list<MacroStep> steps) { return ste
 TEST(MacroRecorder, PressAndReleaseGiveTheirPauseOnThePress) {
     Session s;
     s.Run({Down(KEY_A, 1000), Up(KEY_A, 1200)}, 1000);
-    EXPECT_EQ(Describe(s.rows), Describe(Rows({{200, kA, kActionPress}, {0, kA, kActionRelease}})));
+    EXPECT_EQ(Describe(s.rows), Describe(Rows({{200, kKeyARecord, kActionPress}, {0, kKeyARecord, kActionRelease}})));
     EXPECT_EQ(s.consumed, (std::vector<bool>{true, true}));
 }
 
@@ -77,7 +78,7 @@ TEST(MacroRecorder, PausesFollowTheStepsTheyComeAfter) {
     EXPECT_EQ(
         Describe(s.rows),
         Describe(Rows(
-            {{30, kA, kActionPress}, {270, kB, kActionPress}, {1000, kA, kActionRelease}, {0, kB, kActionRelease}})));
+            {{30, kKeyARecord, kActionPress}, {270, kKeyBRecord, kActionPress}, {1000, kKeyARecord, kActionRelease}, {0, kKeyBRecord, kActionRelease}})));
 }
 
 TEST(MacroRecorder, WithTheOptionOffEveryPauseIs50) {
@@ -85,17 +86,17 @@ TEST(MacroRecorder, WithTheOptionOffEveryPauseIs50) {
     s.option = false;
     s.Run({Down(KEY_A, 1000), Up(KEY_A, 1800), Down(KEY_B, 5000)}, 0);
     EXPECT_EQ(Describe(s.rows),
-              Describe(Rows({{50, kA, kActionPress}, {50, kA, kActionRelease}, {0, kB, kActionPress}})));
+              Describe(Rows({{50, kKeyARecord, kActionPress}, {50, kKeyARecord, kActionRelease}, {0, kKeyBRecord, kActionPress}})));
 }
 
 TEST(MacroRecorder, LongPausesAreHeldToWhatAStepCanCarry) {
     // 45 s would wrap in the keyboard's 12-bit step field (and play as 4.04 s); it is held to 40 s.
     Session s;
     s.Run({Down(KEY_A, 0), Up(KEY_A, 45000), Down(KEY_B, 85000), Up(KEY_B, 0x100000000ull + 85000)}, 0);
-    EXPECT_EQ(Describe(s.rows), Describe(Rows({{40000, kA, kActionPress},
-                                               {40000, kA, kActionRelease},
-                                               {40000, kB, kActionPress},
-                                               {0, kB, kActionRelease}})));
+    EXPECT_EQ(Describe(s.rows), Describe(Rows({{40000, kKeyARecord, kActionPress},
+                                               {40000, kKeyARecord, kActionRelease},
+                                               {40000, kKeyBRecord, kActionPress},
+                                               {0, kKeyBRecord, kActionRelease}})));
     for (const MacroStep& row : s.rows) {
         const auto bytes = EncodeMacroStep(row);
         EXPECT_EQ((bytes[0] | bytes[1] << 8) & 0xFFF, row.delay / 10) << Describe({row});
@@ -110,7 +111,7 @@ TEST(MacroRecorder, HoldingAKeyRecordsItOnce) {
     Session s;
     s.Run({Down(KEY_A, 0), Repeat(KEY_A, 500), Repeat(KEY_A, 530, true), Repeat(KEY_A, 530), Down(KEY_A, 560),
            Up(KEY_A, 600)});
-    EXPECT_EQ(Describe(s.rows), Describe(Rows({{600, kA, kActionPress}, {0, kA, kActionRelease}})));
+    EXPECT_EQ(Describe(s.rows), Describe(Rows({{600, kKeyARecord, kActionPress}, {0, kKeyARecord, kActionRelease}})));
     EXPECT_EQ(s.consumed, std::vector<bool>(6, true)) << "repeats are swallowed, not passed on";
 }
 
@@ -123,10 +124,10 @@ TEST(MacroRecorder, PrintScreenRecordsOncePerPress) {
     // The desktop took the press: a press step goes before the release, which follows it after 2 ms.
     Session releaseOnly;
     releaseOnly.Run({Down(KEY_A, 100), Up(KEY_SYSRQ, 300), Down(KEY_B, 400)});
-    EXPECT_EQ(Describe(releaseOnly.rows), Describe(Rows({{200, kA, kActionPress},
+    EXPECT_EQ(Describe(releaseOnly.rows), Describe(Rows({{200, kKeyARecord, kActionPress},
                                                          {2, kPrint, kActionPress},
                                                          {100, kPrint, kActionRelease},
-                                                         {0, kB, kActionPress}})));
+                                                         {0, kKeyBRecord, kActionPress}})));
 }
 
 TEST(MacroRecorder, WindowsAndApplicationKeysAreRecorded) {
@@ -161,7 +162,7 @@ TEST(MacroRecorder, NothingIsTakenWhileNotRecording) {
 TEST(MacroRecorder, AnEventStampedBeforeTheLastCountsAsNoPause) {
     Session s;
     s.Run({Down(KEY_A, 500), Up(KEY_A, 400)}, 1000);
-    EXPECT_EQ(Describe(s.rows), Describe(Rows({{0, kA, kActionPress}, {0, kA, kActionRelease}})));
+    EXPECT_EQ(Describe(s.rows), Describe(Rows({{0, kKeyARecord, kActionPress}, {0, kKeyARecord, kActionRelease}})));
 }
 
 TEST(RecordedStepInsertion, TheRowBeforeTakesTheDelayAndTheNewRowItsOldOne) {
@@ -178,23 +179,23 @@ TEST(RecordedStepInsertion, TheRowBeforeTakesTheDelayAndTheNewRowItsOldOne) {
         {"selection beyond the list: at the end", 9, 3, {10, 20, 77, 30}},
     };
     for (const Case& c : cases) {
-        std::vector<MacroStep> rows{{10, kA, kActionPress}, {20, kA, kActionRelease}, {30, kB, kActionPress}};
-        EXPECT_EQ(InsertRecordedStep(rows, c.selected, {77, kB, kActionRelease}), c.expectedRow) << c.name;
+        std::vector<MacroStep> rows{{10, kKeyARecord, kActionPress}, {20, kKeyARecord, kActionRelease}, {30, kKeyBRecord, kActionPress}};
+        EXPECT_EQ(InsertRecordedStep(rows, c.selected, {77, kKeyBRecord, kActionRelease}), c.expectedRow) << c.name;
         std::vector<uint32_t> delays;
         for (const MacroStep& row : rows) delays.push_back(row.delay);
         EXPECT_EQ(delays, c.delays) << c.name;
-        EXPECT_EQ(rows[static_cast<std::size_t>(c.expectedRow)].keyCode, kB) << c.name;
+        EXPECT_EQ(rows[static_cast<std::size_t>(c.expectedRow)].keyCode, kKeyBRecord) << c.name;
         EXPECT_EQ(rows[static_cast<std::size_t>(c.expectedRow)].action, kActionRelease) << c.name;
     }
 
     std::vector<MacroStep> empty;
-    EXPECT_EQ(InsertRecordedStep(empty, -1, {500, kA, kActionPress}), 0);
+    EXPECT_EQ(InsertRecordedStep(empty, -1, {500, kKeyARecord, kActionPress}), 0);
     EXPECT_EQ(empty[0].delay, 0u) << "the first row has no row before it to take the delay";
 }
 
 TEST(RecordedStepInsertion, AFullListDropsTheStep) {
-    std::vector<MacroStep> rows(kMaxMacroSteps, MacroStep{10, kA, kActionPress});
-    EXPECT_EQ(InsertRecordedStep(rows, 5, {99, kB, kActionPress}), -1);
+    std::vector<MacroStep> rows(kMaxMacroSteps, MacroStep{10, kKeyARecord, kActionPress});
+    EXPECT_EQ(InsertRecordedStep(rows, 5, {99, kKeyBRecord, kActionPress}), -1);
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(kMaxMacroSteps));
     EXPECT_EQ(rows[5].delay, 10u);
 }
