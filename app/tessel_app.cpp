@@ -229,7 +229,7 @@ std::string TesselApp::InitialiseMainWindow() {
     window_ = std::make_unique<CTesselDlg>(std::move(services));
     QObject::connect(
         window_.get(), &CTesselDlg::ExitFinished, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    QObject::connect(window_.get(), &CTesselDlg::TrayReady, qApp, [this] { SignalReadyToWatcher(); });
+    QObject::connect(window_.get(), &CTesselDlg::TrayReady, qApp, [this] { OnTrayReady(); });
 
     // The skinned base gives the window its background, shape and size.
     if (std::string failure = window_->ApplySkin(); !failure.empty()) return failure;
@@ -248,7 +248,6 @@ std::string TesselApp::InitialiseMainWindow() {
     OfferKeyboardModel();
     StartProfileFollowing();
     window_->ApplyWindowStyle();
-    namedEvents_.Create();
     // INIT is handled once the event loop runs: tray icon, then hidden.
     window_->PostPrivateMessage(static_cast<uint32_t>(PrivateMessage::Init), kTagInit, 0);
     // Every text in the current language.
@@ -441,6 +440,16 @@ void TesselApp::FreeConfiguration() {
         FreeMacros(*set);
         FreeImage(*set);
     }
+}
+
+// What the tray icon does not need is done once the program is ready there: the companion program's named events
+// (208 semaphores, a few milliseconds). The companion is started before the window in any case, so it never
+// found them at its own start.
+void TesselApp::OnTrayReady() {
+    SignalReadyToWatcher();
+    // Not once the exit sequence has released what the instance holds: nothing would remove them.
+    if (device_ != nullptr && device_->windowEvents.Closing()) return;
+    namedEvents_.Create();
 }
 
 // A watcher (benchmark, test) that passes a pipe in TESSEL_READY_FD learns that the program is ready in the

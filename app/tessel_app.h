@@ -61,6 +61,8 @@ private:
     // What the key editor reaches the configuration, the keyboard and the main window through.
     CompositeEditorServices KeyEditorServices();
     void FreeConfiguration();
+    // Ready in the tray: the watcher is told, then what the tray icon did not need is made.
+    void OnTrayReady();
     void SignalReadyToWatcher();
     // Exit sequence: the single-instance guard and the named events.
     void ReleaseInstanceResources();

@@ -254,7 +254,8 @@ TEST_F(ProgramProcessTest, FirstArrivalOfTheKeyboardOpensTheWindowUnlessStartWas
 
 TEST_F(ProgramProcessTest, KillInAnyLetterCaseEndsTheFirstThroughItsExitPathAndThenItself) {
     auto first = StartFirst({"/start"});
-    ASSERT_TRUE(fs::exists("/dev/shm/sem.Tessel_Event_Main_01"));
+    // The named events are made just after the program reports ready.
+    ASSERT_TRUE(Eventually([] { return fs::exists("/dev/shm/sem.Tessel_Event_Main_01"); }));
     auto killer = Start({"/kILL"}, env_, "killer.log");
     EXPECT_EQ(killer->Wait(15s), 0) << test::ReadText(root_ / "killer.log");
     EXPECT_EQ(first->Wait(10s), 0) << test::ReadText(root_ / "first.log");
