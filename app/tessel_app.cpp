@@ -369,17 +369,6 @@ void TesselApp::OfferKeyboardModel() {
         rulesBus_ = new RulesBus(*device_->model, *settings_, *texts_, QDBusConnection::sessionBus());
     // Where the KWin script and the GNOME Shell extension report the focused window.
     if (serviceOffered_) windowReports_ = new WindowReportBus(*device_->model, QDBusConnection::sessionBus());
-    // The OpenRGB SDK server, a view of the same model; it listens only when the user switched it on. The tray
-    // icon does not need it, so it is made once the program is ready there.
-    QObject::connect(
-        window_.get(), &CTesselDlg::TrayReady, device_->model.get(),
-        [this] {
-            // Not once the exit sequence has released what the instance holds.
-            if (openRgb_ != nullptr || device_->windowEvents.Closing()) return;
-            openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
-            openRgb_->StartFromSettings();
-        },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void TesselApp::StartProfileFollowing() {
@@ -443,13 +432,16 @@ void TesselApp::FreeConfiguration() {
 }
 
 // What the tray icon does not need is done once the program is ready there: the companion program's named events
-// (208 semaphores, a few milliseconds). The companion is started before the window in any case, so it never
-// found them at its own start.
+// (208 semaphores, a few milliseconds; the companion is started before the window in any case, so it never
+// found them at its own start) and the OpenRGB SDK server, a view of the keyboard model that listens only when
+// the user switched it on.
 void TesselApp::OnTrayReady() {
     SignalReadyToWatcher();
-    // Not once the exit sequence has released what the instance holds: nothing would remove them.
-    if (device_ != nullptr && device_->windowEvents.Closing()) return;
+    // Not once the exit sequence has released what the instance holds: nothing would remove or close them.
+    if (device_->windowEvents.Closing()) return;
     namedEvents_.Create();
+    openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
+    openRgb_->StartFromSettings();
 }
 
 // A watcher (benchmark, test) that passes a pipe in TESSEL_READY_FD learns that the program is ready in the
