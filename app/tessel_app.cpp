@@ -354,6 +354,7 @@ void TesselApp::OfferKeyboardModel() {
     services.userFiles = colourFiles_;
     services.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
     services.gKeyBankIsB = [dispatcher = &device_->dispatcher] { return dispatcher->GKeyBankIsB(); };
+    services.keyboardLock = device_->keyboardLock.get();
     services.effectName = [programDir = paths_.programDir](int effect) {
         const std::string name = LoadLangSection(programDir, TextSection::Mode, std::to_string(effect),
                                                  LanguageIndexOfId(kEnglishLanguageId));

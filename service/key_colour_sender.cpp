@@ -1,43 +1,36 @@
 #include "service/key_colour_sender.h"
 
-#include <algorithm>
-
 namespace tessel {
 
-KeyColourSender::KeyColourSender(Send send, QObject* parent) : QObject(parent), send_(std::move(send)) {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &KeyColourSender::Flush);
-}
+KeyColourSender::KeyColourSender(Send send, QObject* parent)
+    : QObject(parent),
+      send_(std::move(send)),
+      pacer_([this] { return !pending_.empty(); }, [this](PacedSender::Finished finished) { SendWaiting(finished); },
+             this) {}
 
 void KeyColourSender::Put(const std::vector<LedColour>& colours) {
     for (const LedColour& c : colours) pending_[c.led] = c.colour;
-    Schedule();
+    pacer_.Schedule();
 }
 
 void KeyColourSender::Clear() {
     pending_.clear();
-    timer_.stop();
+    pacer_.Stop();
+    ++cleared_;
 }
 
-void KeyColourSender::Schedule() {
-    if (pending_.empty() || sending_ || timer_.isActive()) return;
-    const qint64 interval = kKeyColourSendInterval.count();
-    const qint64 wait = sinceLastSend_.isValid() ? std::max<qint64>(0, interval - sinceLastSend_.elapsed()) : 0;
-    timer_.start(static_cast<int>(wait));
-}
-
-void KeyColourSender::Flush() {
-    if (sending_ || pending_.empty()) return;
+void KeyColourSender::SendWaiting(PacedSender::Finished finished) {
     std::vector<LedColour> colours;
     colours.reserve(pending_.size());
     for (const auto& [led, colour] : pending_) colours.push_back({led, colour, 0});
     pending_.clear();
-    sending_ = true;
-    sinceLastSend_.restart();
-    ++sends_;
-    send_(colours);
-    sending_ = false;
-    Schedule();  // colours that came in while it was sent
+    send_(colours, [this, colours, finished, cleared = cleared_](bool reached) {
+        if (!reached && cleared == cleared_) {
+            // Sent again with what came since: a newer colour of an LED wins over the one that failed.
+            for (const LedColour& c : colours) pending_.try_emplace(c.led, c.colour);
+        }
+        finished(reached);
+    });
 }
 
 }  // namespace tessel

@@ -1,30 +1,22 @@
 // Per-key colours on their way from SDK clients to the keyboard, coalesced: the colours of every LED are kept
-// as last asked for, and sent at most once per interval, one send at a time. The keyboard stores every colour
-// it is sent, so a client streaming an effect must not turn each of its frames into a send; the last colours
-// asked for are always sent.
+// as last asked for and sent paced (PacedSender); colours whose send failed wait again, unless newer ones for
+// the same LEDs came meanwhile.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "profiles/light_mode_file.h"
+#include "service/paced_sender.h"
 
 namespace tessel {
-
-// At most 10 sends a second. Each send is a whole update sequence (eleven reports) that the keyboard writes
-// to its memory; ten a second keeps a client's effect moving while the link stays free for the window and the
-// keyboard's memory is not written at a client's frame rate.
-inline constexpr std::chrono::milliseconds kKeyColourSendInterval{100};
 
 class KeyColourSender : public QObject {
     Q_OBJECT
 public:
-    using Send = std::function<void(const std::vector<LedColour>& colours)>;
+    using Send = std::function<void(const std::vector<LedColour>& colours, PacedSender::Finished finished)>;
     explicit KeyColourSender(Send send, QObject* parent = nullptr);
 
     // Keeps the colours (keyboard LED number, colour) over those not yet sent and makes sure a send follows.
@@ -32,18 +24,15 @@ public:
     // Forgets what waits (the keyboard went away).
     void Clear();
     bool Waiting() const { return !pending_.empty(); }
-    int Sends() const { return sends_; }
+    int Sends() const { return pacer_.Sends(); }
 
 private:
-    void Flush();
-    void Schedule();
+    void SendWaiting(PacedSender::Finished finished);
 
     Send send_;
     std::map<int, uint32_t> pending_;
-    QTimer timer_;
-    QElapsedTimer sinceLastSend_;
-    bool sending_ = false;
-    int sends_ = 0;
+    PacedSender pacer_;
+    unsigned cleared_ = 0;  // what failed before the last Clear is not sent again
 };
 
 }  // namespace tessel

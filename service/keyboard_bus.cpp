@@ -52,21 +52,27 @@ void KeyboardBus::Withdraw(QDBusConnection connection) {
     connection.unregisterObject(QString::fromLatin1(kBusPath));
 }
 
-void KeyboardBus::Answer(const QDBusMessage& message, const ServiceResult& result) {
-    if (result.Ok()) {
-        connection_.send(message.createReply());
+void KeyboardBus::Answer(QDBusConnection connection, const QDBusMessage& message, const ServiceResult& result) {
+    if (!result.Ok()) {
+        connection.send(message.createErrorReply(ErrorName(result.error), QString::fromStdString(result.message)));
+    } else if (!result.value.empty()) {
+        connection.send(message.createReply(QString::fromStdString(result.value)));
     } else {
-        connection_.send(message.createErrorReply(ErrorName(result.error), QString::fromStdString(result.message)));
+        connection.send(message.createReply());
     }
 }
 
-void KeyboardBus::SelectProfile(int profile, const QDBusMessage& message) {
+KeyboardModel::Done KeyboardBus::Reply(const QDBusMessage& message) {
+    // Every method is answered once its request has run on the model's worker; the program keeps serving (and
+    // answering property reads from the model's state) meanwhile.
     message.setDelayedReply(true);
-    Answer(message, model_.SelectProfile(profile));
+    return [connection = connection_, message](ServiceResult result) { Answer(connection, message, result); };
 }
 
+void KeyboardBus::SelectProfile(int profile, const QDBusMessage& message) { model_.SelectProfile(profile, Reply(message)); }
+
 void KeyboardBus::SetLighting(const QVariantMap& options, const QDBusMessage& message) {
-    message.setDelayedReply(true);
+    KeyboardModel::Done reply = Reply(message);
     std::string badKey;
     const std::optional<LightingOptions> read = LightingOptionsOf(options, &badKey);
     if (!read) {
@@ -75,45 +81,30 @@ void KeyboardBus::SetLighting(const QVariantMap& options, const QDBusMessage& me
                                                       QString::fromStdString(badKey)));
         return;
     }
-    Answer(message, model_.SetLighting(*read));
+    model_.SetLighting(*read, std::move(reply));
 }
 
 void KeyboardBus::Backup(const QString& path, const QDBusMessage& message) {
-    message.setDelayedReply(true);
-    Answer(message, model_.Backup(path.toStdString()));
+    model_.Backup(path.toStdString(), Reply(message));
 }
 
 void KeyboardBus::Restore(const QString& path, const QDBusMessage& message) {
-    message.setDelayedReply(true);
-    // The reply waits for the restore, which runs on a thread of its own; the program keeps serving meanwhile.
-    const ServiceResult started =
-        model_.StartRestore(path.toStdString(), [this, message](ServiceResult result) { Answer(message, result); });
-    if (!started.Ok()) Answer(message, started);
+    model_.Restore(path.toStdString(), Reply(message));
 }
 
 QString KeyboardBus::Lighting(int profile, const QDBusMessage& message) {
-    std::string json;
-    const ServiceResult result = model_.Lighting(profile, &json);
-    if (!result.Ok()) {
-        message.setDelayedReply(true);
-        Answer(message, result);
-    }
-    return QString::fromStdString(json);
+    model_.ReadLighting(profile, Reply(message));
+    return {};
 }
 
 QString KeyboardBus::Info(const QDBusMessage& message) {
-    std::string json;
-    const ServiceResult result = model_.Info(&json);
-    if (!result.Ok()) {
-        message.setDelayedReply(true);
-        Answer(message, result);
-    }
-    return QString::fromStdString(json);
+    model_.Info(Reply(message));
+    return {};
 }
 
 void KeyboardBus::SetOpenRgbServer(bool on, const QDBusMessage& message) {
     message.setDelayedReply(true);
-    Answer(message, model_.SetOpenRgbServer(on));
+    Answer(connection_, message, model_.SetOpenRgbServer(on));
 }
 
 void KeyboardBus::AnnounceChanges(const QStringList& names) {

@@ -64,7 +64,9 @@ public slots:
     void SetOpenRgbServer(bool on, const QDBusMessage& message);
 
 private:
-    void Answer(const QDBusMessage& message, const ServiceResult& result);
+    static void Answer(QDBusConnection connection, const QDBusMessage& message, const ServiceResult& result);
+    // Marks message for a delayed reply and gives the callback that sends it.
+    KeyboardModel::Done Reply(const QDBusMessage& message);
     void AnnounceChanges(const QStringList& names);
 
     KeyboardModel& model_;

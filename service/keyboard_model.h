@@ -1,15 +1,17 @@
-// The running program's keyboard: its state as the window and the session-bus interface both show it, the
-// operations both offer on it, and a signal for every change, whoever made it (the window, a bus call, or the
-// keyboard itself). It lives on the window thread; device threads reach it through ModelDeviceEvents.
+// The running program's keyboard: the one owner of the keyboard above the device link. It holds the keyboard's
+// state as every view shows it (the window, the session bus, the OpenRGB server, the profile following), takes
+// every view's requests, carries them out on its one worker thread in the order asked, and tells every change,
+// whoever made it (a view, or the keyboard itself), by its signals on the window thread. Nothing that asks it
+// waits for the keyboard: a request's outcome comes back through its done callback, on the window thread.
 #pragma once
 
 #include <QObject>
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "base/app_context.h"
 #include "base/text_source.h"
@@ -19,9 +21,12 @@
 #include "lighting/lighting_request.h"
 #include "profiles/user_colour_files.h"
 #include "service/keyboard_state.h"
+#include "service/keyboard_worker.h"
 #include "service/service_result.h"
 
 namespace tessel {
+
+class KeyboardLock;
 
 // What the model reaches the keyboard and the configuration through. Everything here outlives the model.
 struct KeyboardModelServices {
@@ -37,6 +42,8 @@ struct KeyboardModelServices {
     std::function<bool()> gKeyBankIsB;
     // An effect's English name by its number (empty when it has none).
     std::function<std::string(int effect)> effectName;
+    // The lock other programs honour (null: none); the model names its holder when it cannot be had.
+    KeyboardLock* keyboardLock = nullptr;
 };
 
 // A lighting change asked for by name: the effect by its English name or number, the rest as the request.
@@ -46,10 +53,21 @@ struct LightingOptions {
     LightingRequest request;
 };
 
+// The active profile's lighting as the model read or wrote it last: the lighting model (effect list, records,
+// the decoded state) and the present user mode's key colours.
+struct ActiveLighting {
+    int profile = -1;
+    LightingModel lighting;
+    KeyColourRow keyColours{};
+};
+
 class KeyboardModel : public QObject {
     Q_OBJECT
 public:
+    using Done = std::function<void(ServiceResult)>;
+
     explicit KeyboardModel(KeyboardModelServices services, QObject* parent = nullptr);
+    // Lets the running request finish; the ones not started are dropped, and no signal follows.
     ~KeyboardModel() override;
 
     const KeyboardState& State() const { return state_; }
@@ -58,37 +76,41 @@ public:
     // What the window says when it refuses a change of the keyboard's profile or configuration (the key editor
     // is open, edits wait); empty when it allows it.
     void SetRefusal(std::function<std::string()> refusal) { refusal_ = std::move(refusal); }
+    // The active profile's lighting as last read; null before the first read and while the keyboard is away.
+    const ActiveLighting* Lighting() const { return activeLighting_.get(); }
 
     // ---- What happened, on the window thread ----
     void OnPresenceChanged(bool present);
     void OnGKeyBankChanged();
-    // The keyboard's lighting, or its active profile, may differ from what the model shows: it is read again
-    // (while busy, once the work has finished).
+    // The keyboard's lighting, or its active profile, may differ from what the model shows: it is read again,
+    // once, after the requests already asked for (a read already waiting serves this one too).
     void Refresh();
     // The window's Apply or restore runs (true) or has finished.
     void SetWindowBusy(bool busy);
     // The working configuration's source may have changed.
     void NoteConfigurationSource();
 
-    // ---- Operations, on the window thread ----
-    ServiceResult SelectProfile(int profile);
-    ServiceResult SetLighting(const LightingOptions& options);
-    ServiceResult Backup(const std::string& path);
-    // What tesselctl info --json shows, as JSON text in json.
-    ServiceResult Info(std::string* json);
-    // Profile's lighting (-1: the active profile's) as tesselctl light --json shows it, as JSON text in json.
-    ServiceResult Lighting(int profile, std::string* json);
-    // Starts the restore of a configuration file (an image file, or JSON as tesselctl export writes it) after the
-    // safety copy; done is called on the window thread with the outcome. A refusal is returned at once (done is
-    // not called then).
-    ServiceResult StartRestore(const std::string& path, std::function<void(ServiceResult)> done);
+    // ---- Requests, on the window thread; done is called once, on the window thread ----
+    void SelectProfile(int profile, Done done);
+    // replaceKind: a request of the same kind that has not started yet gives way to this one (its done is
+    // called as done, since the later change supersedes it); empty: every request is made.
+    void SetLighting(const LightingOptions& options, Done done, const std::string& replaceKind = {});
+    void Backup(const std::string& path, Done done);
+    // What tesselctl info --json shows, as JSON text in the result's value.
+    void Info(Done done);
+    // Profile's lighting (-1: the active profile's) as tesselctl light --json shows it, in the result's value.
+    void ReadLighting(int profile, Done done);
+    // Restores a configuration file (an image file, or JSON as tesselctl export writes it) after the safety copy.
+    void Restore(const std::string& path, Done done);
     // Per-key colours (keyboard LED numbers) into the active profile's present user mode, stored and sent.
-    ServiceResult SetKeyColours(const std::vector<LedColour>& colours);
+    void SetKeyColours(const std::vector<LedColour>& colours, Done done, const std::string& replaceKind = {});
     // The window painted profile's per-key colours itself (they are on the keyboard and in the light-mode file).
-    void NoteKeyColoursPainted(int profile) { emit KeyColoursPainted(profile); }
-    // The active profile's lighting, read from the keyboard (effect list, records, the selected effect), in
-    // lighting; with the present user mode's key colours from its light-mode file.
-    ServiceResult ReadActiveLighting(LightingModel& lighting, KeyColourRow& keyColours);
+    void NoteKeyColoursPainted(int profile);
+
+    // Every request asked for so far has been carried out and its outcome delivered to the window thread's
+    // queue (tests and benchmarks; the window thread never waits for it).
+    void WaitUntilIdle() const { worker_.WaitUntilIdle(); }
+    std::size_t RequestsWaiting() const { return worker_.Outstanding(); }
 
     // ---- The OpenRGB SDK server ----
     // What switches the server on or off (set by the server); the answer says whether it could.
@@ -110,27 +132,54 @@ signals:
     void KeyColoursPainted(int profile);
     // A restore made through the model replaced the working configuration.
     void ConfigurationReplaced();
+    // The active profile's lighting was read again (Lighting() holds it).
+    void ActiveLightingRead();
 
 private:
+    // What a request's work gives back to the window thread.
+    struct Outcome {
+        ServiceResult result;
+        std::optional<KeyboardState> state;            // the keyboard as read after the work
+        std::shared_ptr<ActiveLighting> lighting;      // the active profile's lighting as read after the work
+    };
+    using Work = std::function<Outcome()>;
+    using Finish = std::function<void(Outcome&)>;
+
     // Present, not busy and, when asked, not refused by the window.
     ServiceResult Guard(bool askWindow) const;
     ServiceResult Failure(ServiceError error, std::string_view key) const;
-    bool Busy() const { return windowBusy_ || restoreRunning_; }
+    bool Busy() const { return windowBusy_ || configurationRequests_ > 0; }
     void Publish(KeyboardState next);
-    void ReadKeyboard(KeyboardState& next);
-    // On the restore's thread: the safety copy, then the restore through the window's path.
+    void PublishBusy();
+    // Queues work on the worker. It runs holding the keyboard (the link's turn and the lock other programs
+    // honour) for its whole length; when that cannot be had within the lock's wait, it fails with Busy naming
+    // the holder. finish then runs on the window thread with the outcome, before done.
+    void Post(Work work, Finish finish, Done done, const std::string& replaceKind = {});
+    ServiceResult KeyboardInUse() const;
+    // On the worker: the keyboard's active profile, G-key bank, configuration source and active lighting.
+    KeyboardState ReadKeyboard(KeyboardState base, std::shared_ptr<ActiveLighting>* lighting);
+    // On the worker: the refresh read as an outcome.
+    Outcome ReadOutcome(ServiceResult result, const KeyboardState& base);
+    void TakeRead(Outcome& outcome);
+    // The present user mode's key colours of profile, from its light-mode file.
+    KeyColourRow StoredKeyColours(int profile) const;
+    // The active lighting's key colours of profile taken again from its light-mode file.
+    void ReloadKeyColours(int profile);
+    // On the restore's worker request: the safety copy, then the restore through the window's path.
     ServiceResult RestoreWork(const std::filesystem::path& file);
     ServiceResult CopyRestoreSource(const std::filesystem::path& file, const std::filesystem::path& source);
-    void FinishRestore(ServiceResult result, std::function<void(ServiceResult)> done);
 
     KeyboardModelServices services_;
     std::function<std::string()> refusal_;
     std::function<ServiceResult(bool)> openRgbSwitch_;
     KeyboardState state_;
+    std::shared_ptr<const ActiveLighting> activeLighting_;
     bool windowBusy_ = false;
-    bool restoreRunning_ = false;
-    bool refreshWaiting_ = false;
-    std::thread restoreThread_;
+    int configurationRequests_ = 0;  // requests that replace the configuration, asked and not finished
+    bool refreshQueued_ = false;     // a read of the keyboard waits on the worker
+    uint64_t presenceGeneration_ = 0;  // counts the keyboard's comings and goings: a read of one that left is dropped
+    // Last member: its destructor ends the thread before anything the requests use goes.
+    KeyboardWorker worker_;
 };
 
 }  // namespace tessel

@@ -1,6 +1,7 @@
 #include "service/openrgb_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QSysInfo>
 #include <array>
 
@@ -14,6 +15,13 @@ namespace {
 
 constexpr qint64 kReadChunk = 4096;  // bytes taken from a socket at a time
 constexpr const char* kListenFailedText = "OPENRGB_SERVER_FAILED";
+
+// Whether a send has ended for good: it reached the keyboard, or sending it again cannot help (no keyboard, a
+// value the keyboard does not take). A refusal or a keyboard kept by another program is tried again.
+bool SentOrPointless(const ServiceResult& result) {
+    return result.Ok() || result.error == ServiceError::NoKeyboard || result.error == ServiceError::BadValue ||
+           result.error == ServiceError::BadFile;
+}
 
 // The properties whose change means the device may look different now.
 bool DescribesDevice(const QString& name) {
@@ -31,11 +39,17 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
       settings_(settings),
       leds_(KeyboardLeds(layoutFile)),
       present_(model.State().present),
-      sender_([this](const std::vector<LedColour>& colours) {
-          ownSend_ = true;
-          model_.SetKeyColours(colours);
-          ownSend_ = false;
-      }) {
+      sender_([this](const std::vector<LedColour>& colours, PacedSender::Finished finished) {
+          ++ownSends_;
+          QPointer<OpenRgbServer> self(this);
+          model_.SetKeyColours(colours, [self, finished](const ServiceResult& result) {
+              if (self == nullptr) return;
+              --self->ownSends_;
+              finished(SentOrPointless(result));
+          });
+      }),
+      modeSender_([this] { return pendingMode_.has_value(); },
+                  [this](PacedSender::Finished finished) { SendMode(std::move(finished)); }, this) {
     if (present_) deviceId_ = nextDeviceId_++;
     identity_.hostName = QSysInfo::machineHostName().toStdString();
     pushTimer_.setSingleShot(true);
@@ -46,6 +60,7 @@ OpenRgbServer::OpenRgbServer(KeyboardModel& model, SettingsStore* settings, std:
         deviceStale_ = true;
         SchedulePush(openrgb::UpdateReason::Mode, false);
     });
+    connect(&model_, &KeyboardModel::ActiveLightingRead, this, [this] { deviceStale_ = true; });
     connect(&model_, &KeyboardModel::KeyColoursChanged, this, &OpenRgbServer::OnKeyColoursElsewhere);
     connect(&model_, &KeyboardModel::KeyColoursPainted, this, &OpenRgbServer::OnKeyColoursElsewhere);
     model_.SetOpenRgbSwitch([this](bool on) { return Switch(on); });
@@ -174,6 +189,8 @@ void OpenRgbServer::OnModelChanged(const QStringList& names) {
     present_ = present;
     device_.reset();
     sender_.Clear();
+    pendingMode_.reset();
+    modeSender_.Stop();
     pushReason_.reset();
     pushTimer_.stop();
     // The keyboard that comes back is a new device to clients of version 6: ids are never used twice.
@@ -184,18 +201,16 @@ void OpenRgbServer::OnModelChanged(const QStringList& names) {
 
 const openrgb::SdkDevice* OpenRgbServer::CurrentDevice() {
     if (!model_.State().present) return nullptr;
-    if (deviceStale_ || !device_) {
-        LightingModel lighting;
-        KeyColourRow colours{};
-        // While the keyboard cannot be read (an Apply holds it), the last description stands.
-        if (model_.ReadActiveLighting(lighting, colours).Ok()) {
-            openrgb::SdkDevice device =
-                DescribeKeyboard(leds_, ModesOf(lighting, model_.Services().effectName), colours);
-            device.id = deviceId_;
-            if (openrgb::IsConsistent(device)) {
-                device_ = std::move(device);
-                deviceStale_ = false;
-            }
+    // The device is described from the lighting the model read last; until it has read any, and while it
+    // cannot be read, the last description stands.
+    const ActiveLighting* lighting = model_.Lighting();
+    if ((deviceStale_ || !device_) && lighting != nullptr) {
+        openrgb::SdkDevice device =
+            DescribeKeyboard(leds_, ModesOf(lighting->lighting, model_.Services().effectName), lighting->keyColours);
+        device.id = deviceId_;
+        if (openrgb::IsConsistent(device)) {
+            device_ = std::move(device);
+            deviceStale_ = false;
         }
     }
     return device_ ? &*device_ : nullptr;
@@ -227,19 +242,34 @@ void OpenRgbServer::SetColours(const openrgb::Command& command) {
     Push(openrgb::SignalUpdatePacket(*device_, openrgb::UpdateReason::Leds));
 }
 
+// Modes are coalesced as colours are: the latest a client chose is written, paced.
 void OpenRgbServer::SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason reason) {
+    pendingMode_ = PendingMode{mode, reason};
+    modeSender_.Schedule();
+}
+
+void OpenRgbServer::SendMode(PacedSender::Finished finished) {
+    const PendingMode sent = *pendingMode_;
+    pendingMode_.reset();
     LightingOptions options;
-    options.request = RequestOfMode(mode);
-    model_.SetLighting(options);
-    deviceStale_ = true;
-    // Pushed even when the keyboard refused: the client learns what the device holds.
-    SchedulePush(reason, true);
+    options.request = RequestOfMode(sent.mode);
+    QPointer<OpenRgbServer> self(this);
+    model_.SetLighting(options, [self, sent, finished](const ServiceResult& result) {
+        if (self == nullptr) return;
+        const bool done = SentOrPointless(result);
+        // A mode the keyboard did not take is written again, unless a newer one waits.
+        if (!done && !self->pendingMode_) self->pendingMode_ = sent;
+        self->deviceStale_ = true;
+        // Pushed even when the keyboard refused: the client learns what the device holds.
+        self->SchedulePush(sent.reason, true);
+        finished(done);
+    });
 }
 
 // Key colours painted in the window or set over the bus: the device's colours are read again and pushed. The
 // server's own sends were pushed as the client asked for them.
 void OpenRgbServer::OnKeyColoursElsewhere(int profile) {
-    if (ownSend_ || profile != model_.State().activeProfile) return;
+    if (ownSends_ > 0 || profile != model_.State().activeProfile) return;
     deviceStale_ = true;
     SchedulePush(openrgb::UpdateReason::Leds, false);
 }

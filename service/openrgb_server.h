@@ -20,6 +20,7 @@
 #include "service/key_colour_sender.h"
 #include "service/keyboard_model.h"
 #include "service/openrgb_keyboard.h"
+#include "service/paced_sender.h"
 
 namespace tessel {
 
@@ -52,6 +53,7 @@ public:
     // The id the device has now for clients of version 6; a keyboard that comes back gets the next one.
     uint32_t DeviceId() const { return deviceId_; }
     const KeyColourSender& Sender() const { return sender_; }
+    const PacedSender& ModeSender() const { return modeSender_; }
 
 private:
     struct Client {
@@ -66,6 +68,7 @@ private:
     void Run(const std::vector<openrgb::Command>& commands);
     void SetColours(const openrgb::Command& command);
     void SetMode(const openrgb::SdkMode& mode, openrgb::UpdateReason reason);
+    void SendMode(PacedSender::Finished finished);
     void OnKeyColoursElsewhere(int profile);
     // Sends packet to the clients that are pushed changes (version 6).
     void Push(const std::vector<uint8_t>& packet);
@@ -91,8 +94,14 @@ private:
     openrgb::ServerIdentity identity_;
     std::optional<openrgb::UpdateReason> pushReason_;
     QTimer pushTimer_;
-    bool ownSend_ = false;  // the sender is putting clients' colours through the model
+    int ownSends_ = 0;  // clients' colours on their way through the model
     KeyColourSender sender_;
+    struct PendingMode {
+        openrgb::SdkMode mode;
+        openrgb::UpdateReason reason;
+    };
+    std::optional<PendingMode> pendingMode_;  // the latest mode a client chose, not yet sent
+    PacedSender modeSender_;
 };
 
 }  // namespace tessel

@@ -9,7 +9,7 @@ namespace tessel {
 enum class ServiceError {
     None,
     NoKeyboard,  // no keyboard attached
-    Busy,        // an Apply or a restore runs
+    Busy,        // an Apply or a restore runs, or another program keeps the keyboard
     Refused,     // the window refuses: the key editor is open, edits wait, or the keyboard did not take it
     BadFile,     // the path is not absolute, or the file is not a usable configuration file
     BadValue,    // an argument out of range or of the wrong kind
@@ -18,10 +18,13 @@ enum class ServiceError {
 struct ServiceResult {
     ServiceError error = ServiceError::None;
     std::string message;
+    std::string value;  // what a request that reads gives back (JSON text), when done
+
 
     bool Ok() const { return error == ServiceError::None; }
     static ServiceResult Done() { return {}; }
-    static ServiceResult Failed(ServiceError error, std::string message) { return {error, std::move(message)}; }
+    static ServiceResult Failed(ServiceError error, std::string message) { return {error, std::move(message), {}}; }
+    static ServiceResult Value(std::string value) { return {ServiceError::None, {}, std::move(value)}; }
 };
 
 }  // namespace tessel

@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
@@ -15,10 +16,13 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "config/image_file.h"
 #include "device/device_constants.h"
 #include "device/input_dispatcher.h"
+#include "device/keyboard_lock.h"
+#include "device/link_turn.h"
 #include "lighting/keyboard_status.h"
 #include "lighting/lighting_request.h"
 #include "profiles/config_json.h"
@@ -69,6 +73,7 @@ test::TableTexts ServiceTexts() {
                             "MAIN_PROMPT_INPORT", "SERVICE_SAFETY_COPY_FAILED", "MAIN_DEFAULT_MATRIX_NEEDED"})
         texts.Set(key, std::string("text of ") + key);
     texts.Set("SERVICE_RESTORE_NOT_SENT", "not all sent; before: %s");
+    texts.Set("MAIN_KEYBOARD_IN_USE", "in use by %s");
     return texts;
 }
 
@@ -97,18 +102,25 @@ struct Program {
                           folder.Path() / "Morvane" / "UserDengColor_", folder.Path() / "UserDengColor_3.userd"};
     PresenceContext presence{*sim.link, app, events, prompt, texts, matrix};
     InputDispatcher dispatcher{*sim.link, events, [this](int count) { OnDeviceCountChanged(presence, count); }};
+    // The lock other programs honour, as the program takes it (a short wait keeps the tests short).
+    std::filesystem::path lockFile = folder.Path() / "keyboard.lock";
+    KeyboardLock lock{lockFile, "tessel", 1s};
     KeyboardModel model{KeyboardModelServices{&*sim.link, &app, &sets, &matrix, &texts, files,
                                               folder.Path() / "state",
-                                              [this] { return dispatcher.GKeyBankIsB(); }, EnglishEffect}};
+                                              [this] { return dispatcher.GKeyBankIsB(); }, EnglishEffect, &lock}};
 
     Program() {
+        sim.link->Turn().SetKeyboardLock(&lock);
         EnsureUserDataFolder(files);
         CreateDefaultImage(sets);
         events.Observe(&model);
         dispatcher.RegisterReads();
         OnDeviceCountChanged(presence, 1);  // the keyboard arrives
     }
-    ~Program() { events.Observe(nullptr); }
+    ~Program() {
+        events.Observe(nullptr);
+        sim.link->Turn().SetKeyboardLock(nullptr);
+    }
 
     std::array<uint8_t, kLightingRecordSize> LightingRecord(int profile) {
         std::lock_guard lock(sim.keyboard.Lock());
@@ -358,8 +370,8 @@ TEST_F(KeyboardBusTest, EveryRefusalAnswersWithItsNamedErrorAndTheProgramsMessag
     p.model.SetWindowBusy(true);
     EXPECT_TRUE(Announced(QStringLiteral("Busy"), true));
     ExpectError(Method(QStringLiteral("SelectProfile"), {2}), "org.tessel.Tessel1.Error.Busy", "text of SERVICE_BUSY");
-    ExpectError(Method(QStringLiteral("SetLighting"), {QVariantMap{{QStringLiteral("brightness"), 1}}}),
-                "org.tessel.Tessel1.Error.Busy", "text of SERVICE_BUSY");
+    // Lighting does not replace the configuration: it waits its turn behind the work and is made.
+    ExpectDone(Method(QStringLiteral("SetLighting"), {QVariantMap{{QStringLiteral("brightness"), 1}}}));
     p.model.SetWindowBusy(false);
 
     p.sim.portmux.SetPlugged(false);
@@ -389,6 +401,34 @@ TEST_F(KeyboardBusTest, TheKeyboardsOwnEventsArriveAsPropertiesChanged) {
     p.sim.portmux.SetPlugged(true);
     EXPECT_TRUE(Announced(QStringLiteral("Present"), true));
     EXPECT_TRUE(Announced(QStringLiteral("ActiveProfile"), 0));
+}
+
+// Another program keeps the keyboard: a request waits for it on the model's worker while properties are
+// answered at once from the model's state; when the wait is over the request fails with Busy, naming the holder.
+TEST_F(KeyboardBusTest, PropertiesAnswerAtOnceWhileARequestWaitsForAnotherProgramsLock) {
+    Program& p = *program_;
+    KeyboardLock other(p.lockFile, "keymapper", 1s);
+    ASSERT_TRUE(other.Acquire());
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
+                                                       QString::fromLatin1(kBusInterface), QStringLiteral("SelectProfile"));
+    call.setArguments({2});
+    QDBusPendingCall select = client_->asyncCall(call, 30000);
+    ASSERT_TRUE(WaitFor([&] { return p.model.RequestsWaiting() > 0; }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Property(QStringLiteral("ActiveProfile")).toInt(), 0);
+    EXPECT_LT(clock.elapsed(), 100) << "a property read does not wait for the keyboard";
+    EXPECT_FALSE(select.isFinished());
+
+    ASSERT_TRUE(WaitFor([&] { return select.isFinished(); }, 10s));
+    const QDBusMessage refused = select.reply();
+    EXPECT_EQ(refused.errorName().toStdString(), "org.tessel.Tessel1.Error.Busy");
+    EXPECT_EQ(refused.errorMessage().toStdString(), "in use by keymapper (pid " + std::to_string(getpid()) + ")");
+    EXPECT_EQ(p.KeyboardProfile(), 0);
+
+    other.Release();
+    ExpectDone(Method(QStringLiteral("SelectProfile"), {2}));
+    EXPECT_EQ(p.KeyboardProfile(), 2);
 }
 
 TEST_F(KeyboardBusTest, TheBusNameIsOfferedByOneProgramOnly) {

@@ -30,6 +30,7 @@
 #include "service/model_device_events.h"
 #include "tests/device/recording_events.h"
 #include "tests/support/fakes.h"
+#include "tests/support/model_requests.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
@@ -552,7 +553,7 @@ TEST_F(OpenRgbServerTest, AFullFrameLandsOnTheKeyboardAtTheLedNumbersTheWindowPa
     for (std::size_t i = 0; i < device->leds.size(); ++i)
         EXPECT_EQ(program_->KeyboardColour(static_cast<int>(device->leds[i].second)), frame[i])
             << device->leds[i].first;
-    ASSERT_GE(told.count(), 1);
+    ASSERT_TRUE(WaitFor([&] { return told.count() >= 1; })) << "the model tells of the change once it is made";
     EXPECT_EQ(told.back()[0].toInt(), 0) << "the active profile's colours changed";
     // The key "A" is painted at the LED its key button has.
     const auto a = std::find_if(device->leds.begin(), device->leds.end(), [](const auto& l) { return l.first == "A"; });
@@ -584,14 +585,15 @@ TEST_F(OpenRgbServerTest, AStreamOfFramesIsSentAtMostTenTimesASecondEndingWithTh
         return true;
     })) << "the last frame reaches the keyboard";
     const qint64 elapsed = clock.elapsed();
-    // A send is nine colour writes; a write tried again after a late reply counts once.
+    // A send is nine colour writes; a write tried again after a late reply counts once, and a send that failed
+    // on a busy machine is made again whole.
     std::vector<Report> colourWrites;
     for (const Report& r : program_->Received())
         if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::WriteKeyColours) &&
             (colourWrites.empty() || colourWrites.back() != r))
             colourWrites.push_back(r);
-    const auto sends = static_cast<qint64>(colourWrites.size() / 9);
-    EXPECT_EQ(colourWrites.size() % 9, 0u);
+    const auto sends = static_cast<qint64>(program_->server->Sender().Sends());
+    EXPECT_LE(colourWrites.size(), static_cast<std::size_t>(sends) * 9);
     EXPECT_GE(sends, 1);
     EXPECT_LE(sends, elapsed / 100 + 1) << sends << " sends in " << elapsed << " ms";
     EXPECT_LT(sends, 100);
@@ -650,6 +652,40 @@ TEST_F(OpenRgbServerTest, AModeChangeWritesWhatThePanelWritesForTheSameChange) {
     EXPECT_EQ(fromClient, LightingWrites(*program_));
     std::lock_guard lock(program_->sim.keyboard.Lock());
     EXPECT_EQ(program_->sim.keyboard.Memory().lighting, after.lighting);
+}
+
+// A client that changes the mode a hundred times in a second (a slider dragged in OpenRGB) has the latest mode
+// written, at most ten times a second, never one write per change.
+TEST_F(OpenRgbServerTest, AHundredModeChangesInASecondMakeAFewWritesEndingWithTheLastMode) {
+    Client client(Port());
+    ASSERT_EQ(client.Version(5), 6u);
+    const auto device = client.Device(5);
+    ASSERT_TRUE(device);
+    uint32_t index = 0;
+    while (index < device->modes.size() && device->modes[index].value != 10) ++index;
+    ASSERT_LT(index, device->modes.size());
+    ClientMode breathing = device->modes[index];
+    program_->ClearReceived();
+    QElapsedTimer clock;
+    clock.start();
+    for (uint32_t n = 0; n < 100; ++n) {
+        breathing.colours = {0x010101u * (n + 1)};
+        client.UpdateMode(index, breathing, 5);
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    const uint32_t last = breathing.colours[0];
+    ASSERT_TRUE(WaitFor([&] { return program_->model.State().colour == "#646464"; })) << "the last mode arrives";
+    ASSERT_TRUE(WaitFor([&] { return program_->model.RequestsWaiting() == 0; }));
+    EXPECT_EQ(last, 0x646464u);
+    const qint64 elapsed = clock.elapsed();
+    const int sends = program_->server->ModeSender().Sends();
+    EXPECT_GE(sends, 1);
+    EXPECT_LE(sends, 12) << sends << " mode writes in " << elapsed << " ms";
+    EXPECT_LE(sends, elapsed / 100 + 1);
+    // On the wire: no more lighting writes than those sends make (each writes the mode's effect, brightness and
+    // colour at most; a field that did not change is not written).
+    EXPECT_LE(LightingWrites(*program_).size(), static_cast<std::size_t>(sends) * 3);
 }
 
 TEST_F(OpenRgbServerTest, BadModeBlocksAndGarbageChangeNothingAndDropOnlyTheirSender) {
@@ -781,7 +817,7 @@ TEST_F(OpenRgbServerTest, Version6ClientsAnswerTheirFlagsAndHostNameAndArePushed
     // A change made elsewhere (the window, the bus) is pushed too.
     LightingOptions wave;
     wave.effect = "Wave";
-    ASSERT_TRUE(program_->model.SetLighting(wave).Ok());
+    ASSERT_TRUE(test::AwaitRequest([&](auto done) { program_->model.SetLighting(wave, done); }).Ok());
     const auto fromModel = NextPush(client, id);
     ASSERT_TRUE(fromModel && fromModel->device);
     EXPECT_EQ(fromModel->reason, 1u);
@@ -810,7 +846,7 @@ TEST_F(OpenRgbServerTest, KeyColoursSetOverTheBusOrPaintedInTheWindowArePushed) 
         return push->colours[at];
     };
 
-    ASSERT_TRUE(program_->model.SetKeyColours({{led, 0x123456, 0}}).Ok());
+    ASSERT_TRUE(test::AwaitRequest([&](auto done) { program_->model.SetKeyColours({{led, 0x123456, 0}}, done); }).Ok());
     EXPECT_EQ(colourOfA(NextPush(client, id)), 0x123456u) << "set over the bus";
 
     LightingModel window;  // the window paints through a lighting model of its own, then tells the model

@@ -1,6 +1,8 @@
 #include "ui/main/profile_following.h"
 
+#include <QPointer>
 #include <algorithm>
+#include <memory>
 
 namespace tessel {
 
@@ -62,7 +64,22 @@ int ProfileFollowing::ActiveProfile() const { return model_.State().activeProfil
 
 bool ProfileFollowing::Held() const { return model_.State().busy || (windowHolds_ && windowHolds_()); }
 
-bool ProfileFollowing::Switch(int profile) { return model_.SelectProfile(profile).Ok(); }
+// The switch is asked of the model: a refusal it gives at once is the switcher's to tell; one that comes from
+// the keyboard later is told here.
+bool ProfileFollowing::Switch(int profile) {
+    struct Answer {
+        bool returned = false;  // SelectProfile has returned: the answer comes from the keyboard
+        std::optional<bool> switched;
+    };
+    auto answer = std::make_shared<Answer>();
+    QPointer<ProfileFollowing> self(this);
+    model_.SelectProfile(profile, [self, answer, profile](const ServiceResult& result) {
+        answer->switched = result.Ok();
+        if (answer->returned && !result.Ok() && self != nullptr) self->ReportRefused(profile);
+    });
+    answer->returned = true;
+    return answer->switched.value_or(true);
+}
 
 void ProfileFollowing::ReportRefused(int profile) {
     if (reportRefused_) reportRefused_(profile);

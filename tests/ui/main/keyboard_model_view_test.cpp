@@ -15,6 +15,7 @@
 #include "lighting/keyboard_status.h"
 #include "service/keyboard_bus.h"
 #include "tests/support/fakes.h"
+#include "tests/support/model_requests.h"
 #include "tests/support/private_bus.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/qt_helpers.h"
@@ -80,6 +81,7 @@ protected:
             [](int effect) { return effect == kBreathing ? std::string("Breathing") : std::string(); }});
         view_ = std::make_unique<KeyboardModelView>(*window_, *model_, [this] { return editorOpen_; });
         model_->Refresh();
+        ASSERT_TRUE(WaitFor([this] { return model_->State().activeProfile == 0; })) << "the model has read the keyboard";
         std::string error;
         ASSERT_TRUE(KeyboardBus::Offer(*model_, test::ConnectPrivateBus(QStringLiteral("view-service")), &error))
             << error;
@@ -207,7 +209,7 @@ TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) 
     constexpr int kPerKey = 5;
     LightingOptions perKey;
     perKey.request.effect = kPerKey;
-    ASSERT_TRUE(model_->SetLighting(perKey).Ok());
+    ASSERT_TRUE(test::AwaitRequest([&](auto done) { model_->SetLighting(perKey, done); }).Ok());
     LightingControls& controls = window_->Lighting().Controls();
     if (!window_->Lighting().IsOpen()) controls.panelPicture->Clicked(lighting_id::kPanelPicture);
     ASSERT_TRUE(window_->Lighting().IsOpen());
@@ -216,7 +218,8 @@ TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) 
     ASSERT_NE(key, nullptr);
     key->resize(20, 20);  // the fixture's skin places every key at 1 x 1
     for (const Colour colour : {Colour{0x0000FF}, Colour{0x00FF00}}) {
-        ASSERT_TRUE(model_->SetKeyColours({{kLedOfA, colour, 0}}).Ok());
+        ASSERT_TRUE(test::AwaitRequest([&](auto done) { model_->SetKeyColours({{kLedOfA, colour, 0}}, done); }).Ok());
+        QCoreApplication::processEvents();
         EXPECT_EQ(key->grab().toImage().pixelColor(1, 1),
                   QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                          static_cast<int>(colour >> 16)))
@@ -252,7 +255,7 @@ TEST_F(KeyboardModelViewTest, TheFocusedWindowsRuleSwitchesAsTheButtonsDoAndTheT
     window_->SetProfileFollowing(&following);
     following.OnFocus({"Game", "game", "Level 1", "game.bin", false});
     ASSERT_TRUE(WaitFor([this] { return KeyboardProfile() == 2; }));
-    EXPECT_EQ(window_->Profiles().MarkedProfile(), 2);
+    EXPECT_TRUE(WaitFor([this] { return window_->Profiles().MarkedProfile() == 2; }));
     EXPECT_TRUE(WaitFor([this] { return model_->State().activeProfile == 2; }));
 
     window_->OnCommand(command_id::kTrayPauseSwitching);
