@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "abi/check_value.h"
+#include "bench/support/full_configuration.h"
 #include "config/image_file.h"
-#include "config/macro_area.h"
 #include "device/command_set.h"
 #include "profiles/apply_changes.h"
 #include "profiles/backup_restore.h"
@@ -32,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kReplyTime = std::chrono::milliseconds(1);  // the keyboard's answer time per report
 constexpr double kGoalRatio = 1.05;
-constexpr int kStepsPerMacro = 100;
 
 // ---- A link that measures the simulated keyboard's real reply times ----
 
@@ -72,43 +71,6 @@ std::unique_ptr<tessel::DeviceLink> MakeTimedLink() {
 
 // ---- The full configuration ----
 
-// Every key record of every block assigned, in turn a key, a macro, a media function, a device function and
-// disabled.
-void AssignEveryKeyRecord(tessel::ConfigurationSet& w, int macroCount) {
-    for (int i = 0; i < tessel::kKeyRecordTotal; ++i) {
-        tessel::KeyRecord& r = w.image->keyTable[static_cast<std::size_t>(i)];
-        switch (i % 5) {
-            case 0: r.kind = tessel::KindKey, r.value = 0x30; break;
-            case 1: r.kind = tessel::KindMacro, r.value = static_cast<uint32_t>(1 + i % macroCount); break;
-            case 2: r.kind = tessel::KindMedia, r.value = static_cast<uint32_t>(i % 8); break;
-            case 3: r.kind = tessel::KindFunction, r.value = static_cast<uint32_t>(i % 11); break;
-            default: r.kind = tessel::KindDisabled, r.value = 0; break;
-        }
-    }
-}
-
-tessel::MacroRecord NumberedMacro(int id, int steps) {
-    tessel::MacroRecord macro;
-    macro.macroId = static_cast<uint16_t>(id);
-    tessel::SetMacroName(macro, u"Macro " + std::u16string(1, static_cast<char16_t>(u'0' + id % 10)));
-    macro.stepCount = static_cast<uint16_t>(steps);
-    for (int s = 0; s < steps; ++s) macro.steps[s] = {20, 0x1E, static_cast<uint16_t>(s & 1)};
-    return macro;
-}
-
-// Macros of kStepsPerMacro steps while they fit the capacity with their names, then one last macro with as many
-// steps as still fit.
-void FillMacroArea(tessel::ConfigurationSet& w, uint32_t capacity) {
-    const auto fits = [&] { return tessel::MacroAreaSizes(w.macros).withNames <= capacity; };
-    for (int id = 1; id <= tessel::kMaxMacros; ++id) {
-        w.macros.push_back(NumberedMacro(id, kStepsPerMacro));
-        if (fits()) continue;
-        for (int steps = kStepsPerMacro - 1; steps >= 0 && !fits(); --steps) w.macros.back() = NumberedMacro(id, steps);
-        if (!fits()) w.macros.pop_back();
-        return;
-    }
-}
-
 struct FullConfiguration {
     tessel::test::SimLink sim = tessel::test::MakeSimLink(tessel::TransportTimings{});
     std::unique_ptr<tessel::DeviceLink> link = MakeTimedLink();
@@ -127,8 +89,8 @@ struct FullConfiguration {
         tessel::RefreshDefaultMatrix(*link, matrix);
         tessel::CreateDefaultImage(sets);
         sets.WorkingSource = tessel::ConfigurationSource::Keyboard;  // stands for the configuration read on arrival
-        FillMacroArea(sets.WorkingConfig, app.macroCapacity);
-        AssignEveryKeyRecord(sets.WorkingConfig, sets.WorkingConfig.MacroCount());
+        tessel::bench::FillMacroArea(sets.WorkingConfig, app.macroCapacity);
+        tessel::bench::AssignEveryKeyRecord(sets.WorkingConfig.image->keyTable, sets.WorkingConfig.MacroCount());
         tessel::CreateImageFile(cache);  // made from the keyboard on arrival; Apply and restore update it
         tessel::BackupConfiguration(sets, backup);
         std::lock_guard lock(sim.keyboard.Lock());
