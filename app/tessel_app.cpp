@@ -26,12 +26,6 @@
 #include "base/settings_names.h"
 #include "config/active_profile.h"
 #include "config/image_file.h"
-#include "device/device_presence.h"
-#include "device/input_dispatcher.h"
-#include "device/keyboard_lock.h"
-#include "device/presence_queue.h"
-#include "device/report_transport.h"
-#include "device/request_library.h"
 #include "profiles/restore_safety.h"
 #include "profiles/user_colour_files.h"
 #include "service/openrgb_server.h"
@@ -40,7 +34,7 @@
 #include "service/rules_bus.h"
 #include "service/window_report_bus.h"
 #include "watchers/watcher_note.h"
-#include "service/model_device_events.h"
+#include "service/keyboard_runtime.h"
 #include "ui/editors/key_editor_host.h"
 #include "ui/framework/gui_user_prompt.h"
 #include "ui/framework/private_messages.h"
@@ -52,9 +46,6 @@
 namespace tessel {
 
 namespace {
-
-// The name the keyboard lock records for the program, for another program that waits for the keyboard to say.
-constexpr const char* kLockHolderName = "tessel";
 
 // The process-wide records that library and presence threads may still reach while the process ends: made once,
 // never freed, and kept reachable from here.
@@ -76,28 +67,12 @@ constexpr std::chrono::milliseconds kHandOverTimeout{10000};
 
 }  // namespace
 
-// The device side of the process: the bound library, the reply slot, the dispatcher and the presence
-// logic's context with the queue that runs it, and the keyboard model the window and the session bus observe.
-// Library and presence threads hold on to it until the process ends, so it is never freed.
+// The window's side of the device link, made with the window and kept, like the device side, to the end of the
+// process: library and presence threads may still reach it.
 struct DeviceRuntime {
-    DeviceRuntime(const RequestLibrary& library, AppContext& app, CTesselDlg& window, UserPrompt& prompt,
-                  const TextSource& texts)
-        : link(library),
-          windowEvents(window),
-          events(windowEvents),
-          presence{link, app, events, prompt, texts, defaultMatrix},
-          presenceQueue([this](int count) { OnDeviceCountChanged(presence, count); }),
-          dispatcher(link, events, [this](int count) { presenceQueue.Post(count); }) {}
-
-    std::unique_ptr<KeyboardLock> keyboardLock;  // shared with other programs; the link takes it for each turn
-    DeviceLink link;
+    explicit DeviceRuntime(CTesselDlg& window) : windowEvents(window) {}
     MainWindowEvents windowEvents;
-    ModelDeviceEvents events;  // to the window, and to the model once it exists
-    DefaultMatrixStore defaultMatrix;
-    std::unique_ptr<KeyboardModel> model;
-    PresenceContext presence;
-    PresenceQueue presenceQueue;
-    InputDispatcher dispatcher;
+    KeyboardRuntime* keyboard = nullptr;
 };
 
 TesselApp::TesselApp(std::vector<std::string> arguments)
@@ -244,6 +219,7 @@ std::string TesselApp::InitialiseMainWindow() {
     window_->PlaceShellControls();
     PreparePerUserFolder();
     CreateDefaultImage(*configSets_);
+    MakeKeyboardModel();
     ConnectWindowToKeyboard();
     OfferKeyboardModel();
     StartProfileFollowing();
@@ -264,9 +240,9 @@ CompositeEditorServices TesselApp::KeyEditorServices() {
     services.prompt = prompt_.get();
     services.settings = settings_.get();
     services.keySink = &window_->Keys();
-    services.activeProfile = [this] { return GetActiveProfile(device_->link, *context_); };
+    services.activeProfile = [this] { return device_->keyboard->Model().State().activeProfile; };
     services.ensureConfigurationRead = [this] { return window_->EnsureConfigurationRead(); };
-    services.gKeyBankIsB = [this] { return device_->dispatcher.GKeyBankIsB(); };
+    services.gKeyBankIsB = [this] { return device_->keyboard->GKeyBankIsB(); };
     services.lookup = [programDir = paths_.programDir](std::string_view key, int index) {
         return LoadLangText(programDir, key, index);
     };
@@ -277,37 +253,21 @@ CompositeEditorServices TesselApp::KeyEditorServices() {
 }
 
 std::string TesselApp::BindDeviceLibrary() {
-    const std::string path =
-        SelectRequestLibraryPath(std::getenv("TESSEL_PORTMUX"), commandLine_.simulate, ProgramDirectory());
-    LibraryBinding binding = BindRequestLibrary(path);
-    if (!binding.library) return binding.error;
-    device_ = new DeviceRuntime(*binding.library, *context_, *window_, *prompt_, *texts_);
-    // tesselctl and any other program that talks to the keyboard directly wait for the program's exchanges and
-    // update sequences to end, and it for theirs. Without a private runtime folder there is nothing to share.
-    const std::string runtimeFolder = PrivateRuntimeFolder(nullptr);
-    if (!runtimeFolder.empty()) {
-        device_->keyboardLock =
-            std::make_unique<KeyboardLock>(KeyboardLockPath(runtimeFolder, kVendorId, kProductId), kLockHolderName);
-        device_->link.Turn().SetKeyboardLock(device_->keyboardLock.get());
+    auto* runtime = new DeviceRuntime(*window_);
+    std::string error;
+    runtime->keyboard = KeyboardRuntime::Start(commandLine_.simulate, ProgramDirectory(), *context_,
+                                               runtime->windowEvents, *prompt_, *texts_, &error);
+    if (runtime->keyboard == nullptr) {
+        delete runtime;
+        return error;
     }
+    device_ = runtime;
     return {};
 }
 
-void TesselApp::RegisterDeviceReads() { device_->dispatcher.RegisterReads(); }
+void TesselApp::RegisterDeviceReads() { device_->keyboard->RegisterReads(); }
 
-void TesselApp::StartFirstPresenceThread() {
-    // The count is read and queued in one step: a change reported meanwhile is queued after it.
-    DeviceLink& link = device_->link;
-    AppContext& app = *context_;
-    const int count = device_->presenceQueue.PostQueried([&link, &app] {
-        const int found = QueryDeviceCount(link);
-        // Marked before the window exists, so that an OPEN that comes before the queue's thread starts waits
-        // for this arrival.
-        if (found != 0) app.arrivalUnderway.store(true);
-        return found;
-    });
-    if (count == 0) context_->presence.store(true);
-}
+void TesselApp::StartFirstPresenceThread() { device_->keyboard->StartFirstPresenceCheck(); }
 
 // A missing per-user folder is created and seeded with the light-mode files from the template; a folder that
 // exists is left as it is. The program runs on without it (the lighting then keeps no per-user state).
@@ -331,49 +291,48 @@ std::string TesselApp::ChooseConfigurationFile(bool save) {
 
 void TesselApp::ConnectWindowToKeyboard() {
     KeyboardConnection connection;
+    connection.model = &device_->keyboard->Model();
     connection.sets = configSets_;
-    connection.link = &device_->link;
     connection.app = context_;
-    connection.defaultMatrix = &device_->defaultMatrix;
     connection.texts = texts_.get();
     connection.prompt = prompt_.get();
     connection.userFiles = colourFiles_;
-    connection.gKeyBankIsB = [dispatcher = &device_->dispatcher] { return dispatcher->GKeyBankIsB(); };
+    connection.gKeyBankIsB = [keyboard = device_->keyboard] { return keyboard->GKeyBankIsB(); };
     window_->ConnectKeyboard(std::move(connection));
 }
 
-// The keyboard model below the window: the window becomes one view of it, and the session bus the other. Only
-// the instance that holds the instance lock gets here. Without a session bus the program runs on, unseen there.
-void TesselApp::OfferKeyboardModel() {
+// The keyboard model below the window, the one owner of the keyboard: the window, the session bus, the OpenRGB
+// server and the profile following are its views. Only the instance that holds the instance lock gets here.
+void TesselApp::MakeKeyboardModel() {
     KeyboardModelServices services;
-    services.link = &device_->link;
     services.app = context_;
     services.sets = configSets_;
-    services.defaultMatrix = &device_->defaultMatrix;
     services.texts = texts_.get();
     services.userFiles = colourFiles_;
     services.stateFolder = StateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-    services.gKeyBankIsB = [dispatcher = &device_->dispatcher] { return dispatcher->GKeyBankIsB(); };
-    services.keyboardLock = device_->keyboardLock.get();
     services.effectName = [programDir = paths_.programDir](int effect) {
         const std::string name = LoadLangSection(programDir, TextSection::Mode, std::to_string(effect),
                                                  LanguageIndexOfId(kEnglishLanguageId));
         return name == kMissingLanguageText ? std::string() : name;
     };
-    device_->model = std::make_unique<KeyboardModel>(std::move(services));
-    modelView_ = std::make_unique<KeyboardModelView>(*window_, *device_->model, keyEditorOpen_);
-    device_->events.Observe(device_->model.get());
+    device_->keyboard->MakeModel(std::move(services));
+}
+
+// The window becomes one view of the model, and the session bus another. Without a session bus the program runs
+// on, unseen there.
+void TesselApp::OfferKeyboardModel() {
+    modelView_ = std::make_unique<KeyboardModelView>(*window_, device_->keyboard->Model(), keyEditorOpen_);
     std::string error;
-    serviceOffered_ = KeyboardBus::Offer(*device_->model, QDBusConnection::sessionBus(), &error);
+    serviceOffered_ = KeyboardBus::Offer(device_->keyboard->Model(), QDBusConnection::sessionBus(), &error);
     if (!serviceOffered_) std::cerr << "tessel: the keyboard is not offered on the session bus: " << error << '\n';
     if (serviceOffered_)
-        rulesBus_ = new RulesBus(*device_->model, *settings_, *texts_, QDBusConnection::sessionBus());
+        rulesBus_ = new RulesBus(device_->keyboard->Model(), *settings_, *texts_, QDBusConnection::sessionBus());
     // Where the KWin script and the GNOME Shell extension report the focused window.
-    if (serviceOffered_) windowReports_ = new WindowReportBus(*device_->model, QDBusConnection::sessionBus());
+    if (serviceOffered_) windowReports_ = new WindowReportBus(device_->keyboard->Model(), QDBusConnection::sessionBus());
 }
 
 void TesselApp::StartProfileFollowing() {
-    following_ = std::make_unique<ProfileFollowing>(*device_->model, *settings_,
+    following_ = std::make_unique<ProfileFollowing>(device_->keyboard->Model(), *settings_,
                                                     [this] { return !modelView_->Refusal().empty(); });
     following_->SetRefusalReporter([this](int profile) { ReportRefusedSwitch(profile); });
     watcher_ = StartFocusWatcher(paths_.programDir.string());
@@ -441,7 +400,7 @@ void TesselApp::OnTrayReady() {
     // Not once the exit sequence has released what the instance holds: nothing would remove or close them.
     if (device_->windowEvents.Closing()) return;
     namedEvents_.Create();
-    openRgb_ = new OpenRgbServer(*device_->model, settings_.get(), paths_.mainSkinFile, device_->model.get());
+    openRgb_ = new OpenRgbServer(device_->keyboard->Model(), settings_.get(), paths_.mainSkinFile, &device_->keyboard->Model());
     openRgb_->StartFromSettings();
 }
 

@@ -52,6 +52,7 @@ private:
     void RegisterDeviceReads();
     void StartFirstPresenceThread();
     void PreparePerUserFolder();
+    void MakeKeyboardModel();
     void ConnectWindowToKeyboard();
     void OfferKeyboardModel();
     // The keyboard's profile follows the focused window: the watcher, the rules and the tray menu's pause.

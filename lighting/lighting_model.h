@@ -97,6 +97,8 @@ public:
     // file cannot be written; the model's state changes all the same).
     bool OpenPanel(const UserColourFiles& files);
     bool ClosePanel(const UserColourFiles& files);
+    // The panel's open state as the window shows it, without storing it.
+    void ShowPanelOpen(bool open) { panelOpen_ = open; }
 
     // Parameters of the effect, written to UiProfile's record.
     LightingWrite SetBrightness(DeviceLink& link, int value);             // 0..5 at +1, only on change

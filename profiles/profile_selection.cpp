@@ -32,39 +32,39 @@ void ThrowEditsAway(ProfileSwitchContext& context) {
 void SettleUnsavedEdits(ProfileSwitchContext& context, ProfileSwitchWindow& window) {
     if (questionOnScreen.exchange(true)) return;
     if (context.prompt.AskYesNo(context.texts.Text("PROFILE_SELECT_PROMPT"), false)) {
-        window.ApplyPendingChanges();
+        window.ApplyEditsFirst();
     } else {
         ThrowEditsAway(context);
     }
     questionOnScreen.store(false);
 }
 
-// Tells the keyboard; when that fails, asks it which profile it holds now (a failed write leaves the cache
-// unknown, and the reply may have been lost after the keyboard switched). True when it holds index.
-bool SwitchKeyboard(ProfileSwitchContext& context, int index) {
-    if (SetActiveProfile(context.link, context.app, index) == kResultDone) return true;
-    return GetActiveProfile(context.link, context.app) == index;
-}
-
 }  // namespace
 
-int SelectProfile(ProfileSwitchContext& context, ProfileSwitchWindow& window, int index) {
-    if (index >= kProfileCount) index = 0;
+bool PrepareProfileSwitch(ProfileSwitchContext& context, ProfileSwitchWindow& window) {
     if (window.KeyEditorOpen()) {
         context.prompt.ShowMessage(context.texts.Text("PROFILE_SEELCT_PROMPT2"));
-        return 0;
+        return false;
     }
     if (window.ChangesPending()) SettleUnsavedEdits(context, window);
-    // The default item (-1) names no profile: the keyboard is left as it is.
-    if (index >= 0 && !SwitchKeyboard(context, index)) {
+    return true;
+}
+
+int FinishProfileSwitch(ProfileSwitchContext& context, bool switched) {
+    if (!switched) {
         // The key marks follow the profile the keyboard told, never block 0 by default while it is unknown;
-        // edits thrown away above reloaded the configuration they are drawn from.
+        // edits thrown away before reloaded the configuration they are drawn from.
         if (context.app.activeProfile.load() >= 0) ShowProfile(context);
         context.prompt.ShowMessage(context.texts.Text("PROFILE_SWITCH_FAILED"));
         return 0;
     }
     ShowProfile(context);
     return 1;
+}
+
+bool SwitchKeyboardProfile(DeviceLink& link, AppContext& app, int index) {
+    if (SetActiveProfile(link, app, index) == kResultDone) return true;
+    return GetActiveProfile(link, app) == index;
 }
 
 void ShowProfile(ProfileSwitchContext& context) {

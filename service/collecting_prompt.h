@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/user_prompt.h"
 
@@ -17,13 +18,17 @@ public:
     }
     // Every message, one per line, in the order shown.
     const std::string& Messages() const { return messages_; }
+    // The same, one entry each.
+    const std::vector<std::string>& List() const { return list_; }
 
 private:
     void Add(const std::string& text) {
         if (!messages_.empty()) messages_ += '\n';
         messages_ += text;
+        list_.push_back(text);
     }
     std::string messages_;
+    std::vector<std::string> list_;
 };
 
 }  // namespace tessel

@@ -8,6 +8,7 @@
 #include "config/text_format.h"
 #include "device/keyboard_lock.h"
 #include "device/link_turn.h"
+#include "lighting/keyboard_status.h"
 #include "lighting/lighting_words.h"
 #include "profiles/light_mode_file.h"
 #include "service/model_texts.h"
@@ -17,6 +18,7 @@ namespace tessel {
 KeyboardModel::KeyboardModel(KeyboardModelServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     if (services_.app != nullptr) state_.present = services_.app->lastDeviceCount.load() > 0;
+    keyboardPresent_ = state_.present;
     if (services_.sets != nullptr)
         state_.configurationSource = ConfigurationSourceName(services_.sets->WorkingSource.load());
 }
@@ -27,13 +29,19 @@ KeyboardModel::~KeyboardModel() = default;
 
 void KeyboardModel::OnPresenceChanged(bool present) {
     ++presenceGeneration_;
-    KeyboardState next = state_;
-    next.present = present;
+    keyboardPresent_ = present;
+    arrivalRead_ = false;
     if (present) {
-        Publish(next);
-        Refresh();
+        // The keyboard is announced present together with what is read of it, never before.
+        if (CanReadConfiguration()) {
+            ReadKeyboardOnArrival();
+        } else {
+            Refresh();
+        }
         return;
     }
+    KeyboardState next = state_;
+    next.present = false;
     // Nothing of an absent keyboard is known.
     const KeyboardState absent;
     next.activeProfile = absent.activeProfile;
@@ -54,14 +62,15 @@ void KeyboardModel::OnGKeyBankChanged() {
 }
 
 void KeyboardModel::Refresh() {
-    if (!state_.present || services_.link == nullptr || services_.app == nullptr) return;
+    if (!keyboardPresent_ || services_.link == nullptr || services_.app == nullptr) return;
     // A read that has not started yet gives way to this one: one read serves every change before it began.
     Post([this] { return ReadOutcome(ServiceResult::Done(), KeyboardState{}); },
          [this](Outcome& outcome) { TakeRead(outcome); }, nullptr, "refresh");
 }
 
-KeyboardState KeyboardModel::ReadKeyboard(KeyboardState next, std::shared_ptr<ActiveLighting>* lighting) {
-    next.activeProfile = GetActiveProfile(*services_.link, *services_.app);
+KeyboardState KeyboardModel::ReadKeyboard(KeyboardState next, std::shared_ptr<ActiveLighting>* lighting,
+                                          const LightingModel* reuse, std::optional<int> knownActive) {
+    next.activeProfile = knownActive ? *knownActive : GetActiveProfile(*services_.link, *services_.app);
     next.gKeyBank = services_.gKeyBankIsB && services_.gKeyBankIsB() ? "B" : "A";
     if (services_.sets != nullptr)
         next.configurationSource = ConfigurationSourceName(services_.sets->WorkingSource.load());
@@ -69,8 +78,12 @@ KeyboardState KeyboardModel::ReadKeyboard(KeyboardState next, std::shared_ptr<Ac
     auto read = std::make_shared<ActiveLighting>();
     read->profile = next.activeProfile;
     LightingModel& model = read->lighting;
-    model.SetUiProfile(next.activeProfile);
-    if (model.ReadLightingState(*services_.link, services_.userFiles) != 0) return next;
+    if (reuse != nullptr && reuse->UiProfile() == next.activeProfile && reuse->Lines().count > 0) {
+        model = *reuse;
+    } else {
+        model.SetUiProfile(next.activeProfile);
+        if (model.ReadLightingState(*services_.link, services_.userFiles) != 0) return next;
+    }
     model.RefreshSelection();
     const DecodedLighting& s = model.State();
     const int effect = model.SelectedEffect().value_or(s.effectCode);
@@ -95,9 +108,10 @@ KeyboardModel::Outcome KeyboardModel::ReadOutcome(ServiceResult result, const Ke
 // The fields the read gives replace the model's; the rest (presence, busy, the server) stays the model's own.
 // A read of a keyboard that has left since is dropped.
 void KeyboardModel::TakeRead(Outcome& outcome) {
-    if (!outcome.state || !state_.present) return;
+    if (!outcome.state || !keyboardPresent_) return;
     const KeyboardState& read = *outcome.state;
     KeyboardState next = state_;
+    next.present = true;
     next.activeProfile = read.activeProfile;
     next.gKeyBank = read.gKeyBank;
     next.configurationSource = read.configurationSource;
@@ -187,7 +201,7 @@ void KeyboardModel::Post(Work work, Finish finish, Done done, const std::string&
             {
                 LinkTurn& turn = services_.link->Turn();
                 std::lock_guard<LinkTurn> hold(turn);
-                outcome = turn.KeyboardHeld() ? work() : Outcome{KeyboardInUse(), std::nullopt, nullptr};
+                outcome = turn.KeyboardHeld() ? work() : Outcome::Of(KeyboardInUse());
             }
             QMetaObject::invokeMethod(
                 this,
@@ -216,7 +230,7 @@ ServiceResult KeyboardModel::Failure(ServiceError error, std::string_view key) c
 }
 
 ServiceResult KeyboardModel::Guard(bool askWindow) const {
-    if (!state_.present || services_.link == nullptr || services_.app == nullptr)
+    if (!keyboardPresent_ || services_.link == nullptr || services_.app == nullptr)
         return Failure(ServiceError::NoKeyboard, model_text::kNoKeyboard);
     if (Busy()) return Failure(ServiceError::Busy, model_text::kBusy);
     if (askWindow && refusal_) {

@@ -22,6 +22,7 @@
 #include "profiles/user_colour_files.h"
 #include "service/keyboard_state.h"
 #include "service/keyboard_worker.h"
+#include "service/lighting_action.h"
 #include "service/service_result.h"
 
 namespace tessel {
@@ -112,6 +113,45 @@ public:
     void WaitUntilIdle() const { worker_.WaitUntilIdle(); }
     std::size_t RequestsWaiting() const { return worker_.Outstanding(); }
 
+    // ---- The window ----
+    // What the window's work gives back: whether it did what it was asked, and the messages to show the user.
+    struct WorkOutcome {
+        bool succeeded = false;
+        std::vector<std::string> messages;
+        bool loaded = false;  // a restore loaded the file into the working configuration (sent or not)
+    };
+    using WorkDone = std::function<void(const WorkOutcome& outcome)>;
+    using LightingDone = std::function<void(const LightingActionOutcome& outcome)>;
+
+    // The keyboard's configuration and the window's lighting have been read since it arrived (a window made later
+    // draws them at once).
+    bool ArrivalRead() const { return arrivalRead_; }
+    // A keyboard arrived while a window shows it: its configuration, the window's lighting (of the keyboard's
+    // active profile) and the state are read in one request; ConfigurationRead and ShownLightingChanged follow.
+    // done follows on the window thread once it has been read and told (also when the keyboard left meanwhile).
+    void ReadKeyboardOnArrival(std::function<void()> done = {});
+    // The lighting of the profile the window shows, as the last read or change left it; null before the first.
+    const LightingModel* ShownLighting() const { return shownLighting_.get(); }
+    // The keyboard's lighting changed on the keyboard: it is read once, for the window and the other views.
+    void OnLightingChangedOnKeyboard();
+    // A lighting action of the window's panel (or a read for it). done and ShownLightingChanged follow on the
+    // window thread; replaceKind as for SetLighting (the latest slider position wins).
+    void ChangeLighting(const LightingAction& action, LightingDone done = {}, const std::string& replaceKind = {});
+    // Apply: the working configuration is saved to the profile cache and sent (or, for a fallback, the keyboard
+    // read again in its place). Refused (done(false) with the message) while other work on the configuration runs.
+    void Apply(WorkDone done);
+    // The window's restore of a configuration file (a backup, a stored profile): loaded and sent as Apply sends.
+    void RestoreFile(const std::string& path, WorkDone done);
+    // The keyboard's configuration read again in place of a fallback; done(true) when it could be.
+    void ReadConfigurationAgain(WorkDone done);
+    // The window's own profile switch (it has asked the user already): the switch, then the profile's lighting
+    // read for the window in the form of a profile button.
+    void SwitchProfile(int profile, Done done);
+    // The firmware update's command: the keyboard told to enter its boot mode.
+    void EnterBootMode(Done done);
+    // Configuration work (Apply, restore) runs or waits.
+    bool ConfigurationBusy() const { return Busy(); }
+
     // ---- The OpenRGB SDK server ----
     // What switches the server on or off (set by the server); the answer says whether it could.
     void SetOpenRgbSwitch(std::function<ServiceResult(bool on)> change) { openRgbSwitch_ = std::move(change); }
@@ -134,6 +174,11 @@ signals:
     void ConfigurationReplaced();
     // The active profile's lighting was read again (Lighting() holds it).
     void ActiveLightingRead();
+    // The lighting the window shows changed (ShownLighting() holds it); read: it was read (or a read was tried).
+    void ShownLightingChanged(bool read);
+    // The keyboard's configuration was read into the working configuration on its arrival (loaded: it could be;
+    // otherwise the working configuration is a fallback).
+    void ConfigurationRead(bool loaded);
 
 private:
     // What a request's work gives back to the window thread.
@@ -141,6 +186,15 @@ private:
         ServiceResult result;
         std::optional<KeyboardState> state;            // the keyboard as read after the work
         std::shared_ptr<ActiveLighting> lighting;      // the active profile's lighting as read after the work
+        std::shared_ptr<LightingActionOutcome> shown;  // the window's lighting as read or changed by the work
+        WorkOutcome work;                              // what configuration work gives the window
+        std::optional<bool> configurationLoaded;       // an arrival's read of the configuration
+
+        static Outcome Of(ServiceResult result) {
+            Outcome outcome;
+            outcome.result = std::move(result);
+            return outcome;
+        }
     };
     using Work = std::function<Outcome()>;
     using Finish = std::function<void(Outcome&)>;
@@ -157,7 +211,10 @@ private:
     void Post(Work work, Finish finish, Done done, const std::string& replaceKind = {});
     ServiceResult KeyboardInUse() const;
     // On the worker: the keyboard's active profile, G-key bank, configuration source and active lighting.
-    KeyboardState ReadKeyboard(KeyboardState base, std::shared_ptr<ActiveLighting>* lighting);
+    // reuse: a lighting model just read or written for its UiProfile, taken in place of a read when that is the
+    // active profile. knownActive: the active profile when the caller knows it (nothing asks the keyboard then).
+    KeyboardState ReadKeyboard(KeyboardState base, std::shared_ptr<ActiveLighting>* lighting,
+                               const LightingModel* reuse = nullptr, std::optional<int> knownActive = std::nullopt);
     // On the worker: the refresh read as an outcome.
     Outcome ReadOutcome(ServiceResult result, const KeyboardState& base);
     void TakeRead(Outcome& outcome);
@@ -165,6 +222,18 @@ private:
     KeyColourRow StoredKeyColours(int profile) const;
     // The active lighting's key colours of profile taken again from its light-mode file.
     void ReloadKeyColours(int profile);
+    // On the worker: the window's lighting action, with the state read after it when it changed the keyboard.
+    Outcome LightingOutcome(const LightingAction& action);
+    // On the worker: the state read, reusing the window's lighting when it is the active profile's.
+    void ReadWithShown(Outcome& outcome, const LightingAction& shownRead);
+    void TakeShown(Outcome& outcome);
+    // The model reads the configuration on arrival (and the window's lighting with it) when it has what that needs.
+    bool CanReadConfiguration() const {
+        return services_.link != nullptr && services_.app != nullptr && services_.sets != nullptr &&
+               services_.defaultMatrix != nullptr && services_.texts != nullptr;
+    }
+    // Queues configuration work: refused while other such work runs.
+    void PostConfigurationWork(std::function<WorkOutcome(UserPrompt& prompt)> work, WorkDone done);
     // On the restore's worker request: the safety copy, then the restore through the window's path.
     ServiceResult RestoreWork(const std::filesystem::path& file);
     ServiceResult CopyRestoreSource(const std::filesystem::path& file, const std::filesystem::path& source);
@@ -176,6 +245,11 @@ private:
     std::shared_ptr<const ActiveLighting> activeLighting_;
     bool windowBusy_ = false;
     int configurationRequests_ = 0;  // requests that replace the configuration, asked and not finished
+    bool keyboardPresent_ = false;  // what requests go by; the state announces it with the first read
+    bool arrivalRead_ = false;
+    int shownProfile_ = 0;  // the profile whose lighting the window shows
+    std::shared_ptr<const LightingModel> shownLighting_;  // its lighting, on the window thread
+    LightingModel workerLighting_;  // the same, on the worker: the panel's lighting model
     bool refreshQueued_ = false;     // a read of the keyboard waits on the worker
     uint64_t presenceGeneration_ = 0;  // counts the keyboard's comings and goings: a read of one that left is dropped
     // Last member: its destructor ends the thread before anything the requests use goes.

@@ -12,6 +12,7 @@
 #include "profiles/config_json_file.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/profile_cache.h"
+#include "profiles/profile_selection.h"
 #include "profiles/restore_safety.h"
 #include "service/collecting_prompt.h"
 #include "service/keyboard_model.h"
@@ -47,9 +48,7 @@ void KeyboardModel::SelectProfile(int profile, Done done) {
     if (ServiceResult guard = Guard(true); !guard.Ok()) return Call(done, guard);
     Post(
         [this, profile] {
-            // A write whose reply was lost may still have switched: the keyboard is asked which profile it holds.
-            const bool switched = SetActiveProfile(*services_.link, *services_.app, profile) == kResultDone ||
-                                  GetActiveProfile(*services_.link, *services_.app) == profile;
+            const bool switched = SwitchKeyboardProfile(*services_.link, *services_.app, profile);
             return ReadOutcome(switched ? ServiceResult::Done() : Failure(ServiceError::Refused, model_text::kSwitchFailed),
                                KeyboardState{});
         },
@@ -61,7 +60,7 @@ void KeyboardModel::SelectProfile(int profile, Done done) {
 }
 
 void KeyboardModel::SetLighting(const LightingOptions& options, Done done, const std::string& replaceKind) {
-    if (!state_.present || services_.link == nullptr || services_.app == nullptr)
+    if (!keyboardPresent_ || services_.link == nullptr || services_.app == nullptr)
         return Call(done, Failure(ServiceError::NoKeyboard, model_text::kNoKeyboard));
     if (options.profile && (*options.profile < 0 || *options.profile >= kProfileCount))
         return Call(done, Failure(ServiceError::BadValue, model_text::kBadValue));
@@ -163,7 +162,7 @@ void KeyboardModel::ReadLighting(int profile, Done done) {
 }
 
 void KeyboardModel::SetKeyColours(const std::vector<LedColour>& colours, Done done, const std::string& replaceKind) {
-    if (!state_.present || services_.link == nullptr || services_.app == nullptr)
+    if (!keyboardPresent_ || services_.link == nullptr || services_.app == nullptr)
         return Call(done, Failure(ServiceError::NoKeyboard, model_text::kNoKeyboard));
     const int asked = state_.activeProfile;
     auto changed = std::make_shared<int>(-1);
@@ -181,6 +180,8 @@ void KeyboardModel::SetKeyColours(const std::vector<LedColour>& colours, Done do
                 outcome.result = Failure(ServiceError::Refused, model_text::kLightingFailed);
                 return outcome;
             }
+            // The window's lighting holds the mode's colours too: the next painting must start from these.
+            if (workerLighting_.UiProfile() == profile) workerLighting_.ReloadUserModeColours(services_.userFiles);
             *changed = profile;
             return outcome;
         },
@@ -204,7 +205,7 @@ void KeyboardModel::Restore(const std::string& path, Done done) {
     if (services_.stateFolder.empty()) return Call(done, Failure(ServiceError::Refused, model_text::kSafetyCopyFailed));
     ++configurationRequests_;
     PublishBusy();
-    Post([this, file] { return Outcome{RestoreWork(file), std::nullopt, nullptr}; },
+    Post([this, file] { return Outcome::Of(RestoreWork(file)); },
          [this](Outcome& outcome) {
              --configurationRequests_;
              PublishBusy();

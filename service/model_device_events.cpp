@@ -5,11 +5,12 @@
 namespace tessel {
 
 template <typename Call>
-void ModelDeviceEvents::Tell(Call call) {
+bool ModelDeviceEvents::Tell(Call call) {
     KeyboardModel* model = model_.load();
-    if (model == nullptr) return;
+    if (model == nullptr) return false;
     QMetaObject::invokeMethod(
         model, [model, call] { call(*model); }, Qt::QueuedConnection);
+    return true;
 }
 
 void ModelDeviceEvents::GKeyBankChanged(bool bankB) {
@@ -18,13 +19,11 @@ void ModelDeviceEvents::GKeyBankChanged(bool bankB) {
 }
 
 void ModelDeviceEvents::LightingChangedOnKeyboard() {
-    window_.LightingChangedOnKeyboard();
-    Tell([](KeyboardModel& model) { model.Refresh(); });
+    if (!Tell([](KeyboardModel& model) { model.OnLightingChangedOnKeyboard(); })) window_.LightingChangedOnKeyboard();
 }
 
 void ModelDeviceEvents::RefreshFromKeyboard() {
-    window_.RefreshFromKeyboard();
-    Tell([](KeyboardModel& model) { model.OnPresenceChanged(true); });
+    if (!Tell([](KeyboardModel& model) { model.OnPresenceChanged(true); })) window_.RefreshFromKeyboard();
 }
 
 void ModelDeviceEvents::KeyboardRemoved() {

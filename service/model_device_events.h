@@ -1,10 +1,12 @@
-// The keyboard's own events on their way to the window, also told to the keyboard model: every event goes on to
-// the window's handler as before, and what changes the model's state is queued to the model's thread.
+// The keyboard's own events on their way to the keyboard model and the window. What must be read from the keyboard
+// (an arrival, a lighting change made on the keyboard) goes to the model alone, which reads it once for every
+// view; what needs no read goes to the window as well. Without a model, everything goes to the window.
 #pragma once
 
 #include <atomic>
 
 #include "device/device_events.h"
+#include "service/window_events.h"
 
 namespace tessel {
 
@@ -12,7 +14,7 @@ class KeyboardModel;
 
 class ModelDeviceEvents : public DeviceEvents {
 public:
-    explicit ModelDeviceEvents(DeviceEvents& window) : window_(window) {}
+    explicit ModelDeviceEvents(WindowEvents& window) : window_(window) {}
 
     // The model that hears the events from now on; null stops them (it must then outlive queued calls).
     void Observe(KeyboardModel* model) { model_.store(model); }
@@ -28,10 +30,11 @@ public:
     void PostOpen() override { window_.PostOpen(); }
 
 private:
+    // Queues call to the model's thread; false when no model hears the events.
     template <typename Call>
-    void Tell(Call call);
+    bool Tell(Call call);
 
-    DeviceEvents& window_;
+    WindowEvents& window_;
     std::atomic<KeyboardModel*> model_{nullptr};
 };
 

@@ -17,11 +17,6 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
-bool IsSource(const std::filesystem::path& path) {
-    const auto ext = path.extension();
-    return ext == ".h" || ext == ".cpp";
-}
-
 bool IsOutsideTheHouse(const std::string& topFolder) {
     return kOutsideTheHouse.count(topFolder) > 0 || topFolder.rfind("build", 0) == 0;
 }
@@ -67,6 +62,11 @@ void CheckFile(const std::filesystem::path& repoRoot, const std::filesystem::pat
 
 }  // namespace
 
+bool IsSourceFile(const std::filesystem::path& path) {
+    const auto ext = path.extension();
+    return ext == ".h" || ext == ".cpp";
+}
+
 const std::vector<FolderRule>& FolderRules() {
     static const std::vector<FolderRule> rules = {
         {"abi", {"abi"}, false},
@@ -87,15 +87,17 @@ const std::vector<FolderRule>& FolderRules() {
         {"service", {"abi", "base", "device", "config", "profiles", "lighting", "rules", "openrgb", "service"}, true},
         // The focused-window watchers: QtCore/QtDBus and the display libraries, over the rules.
         {"watchers", {"abi", "base", "rules", "watchers"}, true},
-        {"ui/framework", {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework"}, true},
-        {"ui/editors", {"abi", "base", "device", "config", "profiles", "lighting", "ui/framework", "ui/editors"}, true},
+        // The windows and the program reach the keyboard only through the keyboard model (service): none of them
+        // includes the device link.
+        {"ui/framework", {"abi", "base", "config", "profiles", "lighting", "ui/framework"}, true},
+        {"ui/editors", {"abi", "base", "config", "profiles", "lighting", "ui/framework", "ui/editors"}, true},
         {"ui/main",
-         {"abi", "base", "device", "config", "profiles", "lighting", "rules", "openrgb", "service", "watchers",
-          "ui/framework", "ui/editors", "ui/main"},
+         {"abi", "base", "config", "profiles", "lighting", "rules", "openrgb", "service", "watchers", "ui/framework",
+          "ui/editors", "ui/main"},
          true},
         {"app",
-         {"abi", "base", "device", "config", "profiles", "lighting", "rules", "openrgb", "service", "watchers",
-          "ui/framework", "ui/editors", "ui/main", "app"},
+         {"abi", "base", "config", "profiles", "lighting", "rules", "openrgb", "service", "watchers", "ui/framework",
+          "ui/editors", "ui/main", "app"},
          true},
     };
     return rules;
@@ -120,7 +122,7 @@ std::vector<std::string> IncludeViolations(const std::filesystem::path& repoRoot
         if (!std::filesystem::is_directory(folder, ec)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
             // Files of a deeper folder with its own row are checked under that row.
-            if (entry.is_regular_file() && IsSource(entry.path()) &&
+            if (entry.is_regular_file() && IsSourceFile(entry.path()) &&
                 RuleOf(std::filesystem::relative(entry.path(), repoRoot).generic_string()) == &rule)
                 CheckFile(repoRoot, entry.path(), out);
         }
@@ -135,7 +137,7 @@ std::vector<std::string> FoldersWithoutRule(const std::filesystem::path& repoRoo
     for (const auto& top : std::filesystem::directory_iterator(repoRoot, ec)) {
         if (!top.is_directory() || IsOutsideTheHouse(top.path().filename().string())) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(top.path(), ec)) {
-            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+            if (!entry.is_regular_file() || !IsSourceFile(entry.path())) continue;
             const std::string relative = std::filesystem::relative(entry.path(), repoRoot).generic_string();
             if (RuleOf(relative) == nullptr)
                 missing.insert(std::filesystem::path(relative).parent_path().generic_string());

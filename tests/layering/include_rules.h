@@ -14,6 +14,9 @@ struct FolderRule {
     bool qtAllowed;                       // whether its files may include Qt headers
 };
 
+// A C++ source or header.
+bool IsSourceFile(const std::filesystem::path& path);
+
 // One row per source folder, from the ground floor up. A folder may include only itself and folders of earlier
 // rows, so the table has no circle.
 const std::vector<FolderRule>& FolderRules();

@@ -1,4 +1,5 @@
 #include "tests/layering/include_rules.h"
+#include "tests/layering/exchange_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,31 @@ TEST(Layering, ANewSourceFolderWithoutARowIsReported) {
     WriteSource(tree, "widgets/knob.cpp", "\n");
     WriteSource(tree, "tests/device/link_test.cpp", "\n");
     EXPECT_EQ(FoldersWithoutRule(tree.Path()), std::vector<std::string>{"widgets"});
+}
+
+TEST(Layering, NoWindowNorTheProgramExchangesReportsItself) {
+    const auto violations = ExchangeViolations(TESSEL_SOURCE_DIR);
+    EXPECT_TRUE(violations.empty()) << Joined(violations);
+}
+
+TEST(Layering, AnExchangeOrTheDeviceLinkInAWindowIsReported) {
+    TempFolder tree;
+    WriteSource(tree, "ui/main/window.cpp",
+                "void A() { ApplyPendingChanges(context); }\n"
+                "void B() { panel.ReadConfigurationAgain(); sync_->SetActiveProfile(1); }\n"
+                "void C(DeviceLink& link) {}\n"
+                "void D() { tessel::ReadConfigurationAgain(read); } // GetActiveProfile(link) in a comment\n");
+    WriteSource(tree, "app/main.cpp", "int x = GetActiveProfile (link, app);\n");
+    WriteSource(tree, "service/model.cpp", "void E() { ApplyPendingChanges(context); }\n");
+    const auto violations = ExchangeViolations(tree.Path());
+    ASSERT_EQ(violations.size(), 4u) << Joined(violations);
+    EXPECT_EQ(violations[0], "app/main.cpp:1: int x = GetActiveProfile (link, app); (calls GetActiveProfile, which "
+                             "exchanges reports)");
+    EXPECT_NE(violations[1].find("ui/main/window.cpp:1:"), std::string::npos);
+    EXPECT_NE(violations[2].find("ui/main/window.cpp:3: void C(DeviceLink& link) {} (names the device link)"),
+              std::string::npos);
+    EXPECT_NE(violations[3].find("ui/main/window.cpp:4:"), std::string::npos);
+    EXPECT_NE(violations[3].find("calls ReadConfigurationAgain"), std::string::npos);
 }
 
 }  // namespace

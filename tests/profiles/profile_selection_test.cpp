@@ -28,7 +28,7 @@ class QuietWindow : public ProfileSwitchWindow {
 public:
     bool KeyEditorOpen() const override { return false; }
     bool ChangesPending() const override { return false; }
-    void ApplyPendingChanges() override {}
+    void ApplyEditsFirst() override {}
 };
 
 struct SwitchFixture {
@@ -59,9 +59,13 @@ struct SwitchFixture {
         LoadProfileFromKeyboard(load, false);
         EXPECT_TRUE(sink.marks.at(kKeyAControl));
     }
+    // A switch as the window makes it: prepared, the keyboard told (by the keyboard model), then shown.
     int Select(int index) {
-        ProfileSwitchContext context{sets, *sim.link, app, prompt, texts, GetProfileCachePath(files.folder, 0), sink};
-        return SelectProfile(context, window, index);
+        ProfileSwitchContext context{sets, app, prompt, texts, GetProfileCachePath(files.folder, 0), sink};
+        if (index >= kProfileCount) index = 0;
+        if (!PrepareProfileSwitch(context, window)) return 0;
+        if (index < 0) return FinishProfileSwitch(context, true);
+        return FinishProfileSwitch(context, SwitchKeyboardProfile(*sim.link, app, index));
     }
     std::array<uint8_t, kSettingsSize> KeyboardSettings() {
         std::lock_guard lock(sim.keyboard.Lock());

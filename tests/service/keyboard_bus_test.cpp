@@ -91,7 +91,7 @@ std::string EnglishEffect(int effect) {
 struct Program {
     test::TempFolder folder;
     test::SimLink sim = test::MakeSimLink();
-    test::RecordingEvents window;
+    test::RecordingEventsOf<WindowEvents> window;
     ModelDeviceEvents events{window};
     AppContext app;
     ConfigSets sets;

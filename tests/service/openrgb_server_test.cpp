@@ -55,7 +55,7 @@ const std::filesystem::path kLayoutFile = std::filesystem::path(TESSEL_SOURCE_DI
 struct OpenRgbProgram {
     test::TempFolder folder;
     test::SimLink sim = test::MakeSimLink();
-    test::RecordingEvents window;
+    test::RecordingEventsOf<WindowEvents> window;
     ModelDeviceEvents events{window};
     AppContext app;
     ConfigSets sets;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <utility>
@@ -46,28 +47,13 @@ std::string FramePath(const std::string& skinFolder, int frame) {
 
 }  // namespace
 
-void ApplyController::DeferredPrompt::ShowMessage(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    messages_.push_back(text);
-}
-
-bool ApplyController::DeferredPrompt::AskYesNo(const std::string& text, bool defaultYes) {
-    return windowPrompt_.AskYesNo(text, defaultYes);
-}
-
-std::vector<std::string> ApplyController::DeferredPrompt::Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(messages_, {});
-}
-
 ApplyController::ApplyController(QWidget& window, QLabel& progress, std::string skinFolder, UserPrompt& windowPrompt,
                                  QObject* parent)
     : QObject(parent),
       window_(&window),
       progress_(&progress),
       skinFolder_(std::move(skinFolder)),
-      windowPrompt_(windowPrompt),
-      workPrompt_(windowPrompt) {
+      windowPrompt_(windowPrompt) {
     progress.hide();
     animation_.setInterval(kFrameIntervalMs);
     connect(&animation_, &QTimer::timeout, this, &ApplyController::NextFrame);
@@ -76,12 +62,10 @@ ApplyController::ApplyController(QWidget& window, QLabel& progress, std::string 
     connect(&closingPause_, &QTimer::timeout, this, &ApplyController::EndApply);
 }
 
-ApplyController::~ApplyController() {
-    // The application forgets a destroyed event filter by itself.
-    if (worker_.joinable()) worker_.join();
-}
+// The application forgets a destroyed event filter by itself.
+ApplyController::~ApplyController() = default;
 
-bool ApplyController::Start(std::function<bool()> work) {
+bool ApplyController::Start(Launch launch) {
     if (busy_) return false;
     busy_ = true;
     succeeded_ = false;
@@ -94,15 +78,14 @@ bool ApplyController::Start(std::function<bool()> work) {
     }
     animation_.start();
     QCoreApplication::instance()->installEventFilter(this);
-    if (!work) {
-        OnWorkEnded(true);
+    if (!launch) {
+        OnWorkEnded(true, {});
         return true;
     }
-    worker_ = std::thread([this, work = std::move(work)] {
-        const bool succeeded = work();
-        // Queued to the window thread; dropped with this object if it is destroyed meanwhile.
-        QMetaObject::invokeMethod(
-            this, [this, succeeded] { OnWorkEnded(succeeded); }, Qt::QueuedConnection);
+    const unsigned run = ++run_;
+    QPointer<ApplyController> self(this);
+    launch([self, run](bool succeeded, const std::vector<std::string>& messages) {
+        if (self != nullptr && self->busy_ && self->run_ == run) self->OnWorkEnded(succeeded, messages);
     });
     return true;
 }
@@ -149,9 +132,9 @@ void ApplyController::ShowFrame(int frame) {
 
 void ApplyController::NextFrame() { ShowFrame((frame_ + 1) % kFrameCount); }
 
-void ApplyController::OnWorkEnded(bool succeeded) {
-    if (worker_.joinable()) worker_.join();  // the work has returned; only the thread's end remains
+void ApplyController::OnWorkEnded(bool succeeded, const std::vector<std::string>& messages) {
     succeeded_ = succeeded;
+    messages_ = messages;
     closingPause_.start();
 }
 
@@ -160,7 +143,7 @@ void ApplyController::EndApply() {
     if (progress_) progress_->hide();
     QCoreApplication::instance()->removeEventFilter(this);
     busy_ = false;
-    const std::vector<std::string> messages = workPrompt_.Take();
+    const std::vector<std::string> messages = std::exchange(messages_, {});
     emit Finished(succeeded_);
     for (const std::string& text : messages) windowPrompt_.ShowMessage(text);
 }

@@ -1,5 +1,6 @@
-// What the main window reaches the keyboard and the configuration through, handed over once the device link
-// exists. Everything here outlives the window.
+// What the main window reaches the keyboard and the configuration through, handed over once the keyboard model
+// exists: the model, which carries out every request that reaches the keyboard, and what the window draws from.
+// Everything here outlives the window.
 #pragma once
 
 #include <functional>
@@ -8,17 +9,16 @@
 #include "base/text_source.h"
 #include "base/user_prompt.h"
 #include "config/config_locks.h"
-#include "device/device_presence.h"
-#include "device/report_transport.h"
 #include "profiles/user_colour_files.h"
 
 namespace tessel {
 
+class KeyboardModel;
+
 struct KeyboardConnection {
+    KeyboardModel* model = nullptr;
     ConfigSets* sets = nullptr;
-    DeviceLink* link = nullptr;
     AppContext* app = nullptr;
-    DefaultMatrixStore* defaultMatrix = nullptr;
     const TextSource* texts = nullptr;
     UserPrompt* prompt = nullptr;
     UserColourFiles userFiles;
@@ -26,8 +26,7 @@ struct KeyboardConnection {
     std::function<bool()> gKeyBankIsB;
 
     bool Complete() const {
-        return sets != nullptr && link != nullptr && app != nullptr && defaultMatrix != nullptr && texts != nullptr &&
-               prompt != nullptr;
+        return model != nullptr && sets != nullptr && app != nullptr && texts != nullptr && prompt != nullptr;
     }
 };
 

@@ -1,9 +1,5 @@
 #include "ui/main/keyboard_model_view.h"
 
-#include <QAbstractButton>
-#include <QAbstractSlider>
-#include <QComboBox>
-
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -14,7 +10,6 @@ KeyboardModelView::KeyboardModelView(CTesselDlg& window, KeyboardModel& model, s
     connect(&model_, &KeyboardModel::LightingChanged, this, &KeyboardModelView::OnLightingChanged);
     connect(&model_, &KeyboardModel::KeyColoursChanged, this, &KeyboardModelView::OnKeyColoursChanged);
     connect(&model_, &KeyboardModel::ConfigurationReplaced, this, &KeyboardModelView::OnConfigurationReplaced);
-    connect(&model_, &KeyboardModel::PropertiesChanged, this, &KeyboardModelView::OnPropertiesChanged);
     // The window's parts are watched once they exist: a window that waits in the tray may not have made them.
     if (window_.ContentsBuilt()) {
         WatchWindowParts();
@@ -64,45 +59,9 @@ void KeyboardModelView::OnConfigurationReplaced() {
     window_.RebuildProfileMenu();
 }
 
-void KeyboardModelView::OnPropertiesChanged(const QStringList& names) {
-    if (!names.contains(QStringLiteral("Busy"))) return;
-    const bool modelWork = model_.State().busy && !window_.Apply().Busy();
-    if (modelWork == modelWorkHolds_) return;
-    modelWorkHolds_ = modelWork;
-    window_.Sync().SetBusy(modelWork);
-}
-
-void KeyboardModelView::QueueRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            refreshQueued_ = false;
-            model_.Refresh();
-        },
-        Qt::QueuedConnection);
-}
-
+// What the window changes it asks of the model, which announces it; the window's own painting is told to it.
 void KeyboardModelView::WatchWindowParts() {
-    connect(&window_.Apply(), &ApplyController::Started, this, [this] { model_.SetWindowBusy(true); });
-    connect(&window_.Apply(), &ApplyController::Finished, this, [this] { model_.SetWindowBusy(false); });
-    connect(&window_.Profiles(), &ProfileBar::Command, this, &KeyboardModelView::QueueRefresh);
-    connect(&window_.Profiles().ProfileMenu(), &QMenu::triggered, this, &KeyboardModelView::QueueRefresh);
     connect(&window_.Lighting(), &LightingPanel::KeyColoursPainted, &model_, &KeyboardModel::NoteKeyColoursPainted);
-    WatchLightingControls();
-}
-
-// Every lighting control writes the keyboard at once; after the panel's own handler the model reads it again.
-void KeyboardModelView::WatchLightingControls() {
-    for (QWidget* control : window_.Lighting().Controls().AllGroups()) {
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            connect(button, &QAbstractButton::clicked, this, &KeyboardModelView::QueueRefresh);
-        else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
-            connect(slider, &QAbstractSlider::valueChanged, this, &KeyboardModelView::QueueRefresh);
-        else if (auto* list = qobject_cast<QComboBox*>(control))
-            connect(list, &QComboBox::activated, this, &KeyboardModelView::QueueRefresh);
-    }
 }
 
 }  // namespace tessel

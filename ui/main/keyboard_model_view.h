@@ -1,7 +1,7 @@
-// The main window as one view of the keyboard model, beside the session-bus interface: what changes through the
-// model (a profile switch, a lighting change, a restore) shows in the window at once, and what the window does
-// (Apply, its profile and report-rate buttons, the lighting panel) goes to the model, which announces it. The
-// model asks the window whether it allows a change of profile or configuration.
+// The main window as one view of the keyboard model, beside the session-bus interface: what other views change
+// through the model (a profile switch, a lighting change, a restore) shows in the window at once. What the window
+// does it asks of the model itself. The model asks the window whether it allows a change of profile or
+// configuration.
 #pragma once
 
 #include <QObject>
@@ -29,20 +29,12 @@ private:
     void OnLightingChanged(int profile);
     void OnKeyColoursChanged(int profile);
     void OnConfigurationReplaced();
-    // A restore through the model holds the configuration and the link: keyboard events wait in the window, as
-    // during its own Apply, until it has finished.
-    void OnPropertiesChanged(const QStringList& names);
-    // The window changed the keyboard: the model reads it again once the window's handler has finished.
-    void QueueRefresh();
-    // Apply's start and end, the profile bar and menu and the lighting controls, once the window has made them.
+    // The lighting panel's painting, once the window has made it.
     void WatchWindowParts();
-    void WatchLightingControls();
 
     CTesselDlg& window_;
     KeyboardModel& model_;
     std::function<bool()> keyEditorOpen_;
-    bool refreshQueued_ = false;
-    bool modelWorkHolds_ = false;
 };
 
 }  // namespace tessel

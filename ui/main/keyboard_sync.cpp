@@ -3,43 +3,45 @@
 #include <algorithm>
 
 #include "config/key_tooltips.h"
-#include "profiles/profile_cache.h"
-#include "profiles/profile_loading.h"
+#include "service/keyboard_model.h"
+#include "ui/main/model_wait.h"
 
 namespace tessel {
+
+void KeyboardSync::Connect(KeyboardConnection connection) {
+    connection_ = std::move(connection);
+}
 
 bool KeyboardSync::GKeyBankIsB() const { return connection_.gKeyBankIsB && connection_.gKeyBankIsB(); }
 
 void KeyboardSync::OnAttached() {
     if (!connection_.Complete()) return;
+    connection_.model->OnPresenceChanged(true);
+}
+
+void KeyboardSync::OnConfigurationRead() {
+    if (!connection_.Complete()) return;
     if (busy_) {
-        attachWaiting_ = true;
+        arrivalWaiting_ = true;
         return;
     }
-    Attach();
+    ShowArrival();
 }
 
-void KeyboardSync::Attach() {
-    ProfileLoadContext load{*connection_.sets,     *connection_.link,  *connection_.app, *connection_.defaultMatrix,
-                            connection_.userFiles, *connection_.texts, window_.keys,     GKeyBankIsB()};
-    LoadProfileFromKeyboard(load, false);
+// The active profile's keys and button, as the model read them; its lighting comes to the panel by itself.
+void KeyboardSync::ShowArrival() {
+    ShowReadConfiguration();
     const int active = connection_.app->activeProfile.load();
-    if (active >= 0 && active < kProfileCount) {
-        window_.profiles.MarkProfile(active);
-        uiProfile_ = active;
-    }
-    RefreshGKeys();
-    window_.lighting.ReadLightingStateOnArrival(*connection_.link, uiProfile_);
-    window_.lighting.RefreshLightingPanel();
+    if (active >= 0 && active < kProfileCount) uiProfile_ = active;
 }
 
-bool KeyboardSync::ReadConfigurationAgain() {
+bool KeyboardSync::ReadFallbackAgain() {
     if (!connection_.Complete() || busy_) return false;
-    EnsureUserDataFolder(connection_.userFiles);  // the cache file the keyboard is read into lives there
-    ConfigurationReadContext read{*connection_.sets,  *connection_.link,
-                                  *connection_.app,   *connection_.defaultMatrix,
-                                  *connection_.texts, GetProfileCachePath(connection_.userFiles.folder, 0)};
-    if (!tessel::ReadConfigurationAgain(read)) return false;
+    const bool read = WaitForModel<bool>([this](auto done) {
+        connection_.model->ReadConfigurationAgain(
+            [done](const KeyboardModel::WorkOutcome& outcome) { done(outcome.succeeded); });
+    });
+    if (!read) return false;
     ShowReadConfiguration();
     return true;
 }
@@ -64,22 +66,15 @@ void KeyboardSync::OnDetached() {
 }
 
 void KeyboardSync::OnLightingChanged() {
-    if (connection_.link == nullptr) return;
-    if (busy_) {
-        // Apply holds the link for its whole download; reading now would block the window thread until then.
-        lightingWaiting_ = true;
-        return;
-    }
-    window_.lighting.ReadLightingState(*connection_.link, uiProfile_);
-    window_.lighting.RefreshLightingPanel();
+    if (connection_.model == nullptr) return;
+    window_.lighting.ReadLightingState(uiProfile_);
 }
 
 void KeyboardSync::ShowProfileLighting(int profile) {
     uiProfile_ = profile;
-    if (connection_.link == nullptr) return;
+    if (connection_.model == nullptr) return;
     // The attach form: the profile's own colour modes come with its lighting.
-    window_.lighting.ReadLightingStateOnAttach(*connection_.link, uiProfile_);
-    window_.lighting.RefreshLightingPanel();
+    window_.lighting.ReadLightingStateOnAttach(uiProfile_);
 }
 
 void KeyboardSync::OnGKeyBankChanged() {
@@ -100,19 +95,14 @@ void KeyboardSync::RefreshGKeys() {
 void KeyboardSync::SetBusy(bool busy) {
     busy_ = busy;
     if (busy_) return;
-    if (attachWaiting_) {
-        // An arrival reads the lighting too.
-        attachWaiting_ = gKeysWaiting_ = lightingWaiting_ = false;
-        Attach();
+    if (arrivalWaiting_) {
+        arrivalWaiting_ = gKeysWaiting_ = false;
+        ShowArrival();
         return;
     }
     if (gKeysWaiting_) {
         gKeysWaiting_ = false;
         RefreshGKeys();
-    }
-    if (lightingWaiting_) {
-        lightingWaiting_ = false;
-        OnLightingChanged();
     }
 }
 

@@ -1,8 +1,7 @@
-// How the main window follows the keyboard: a keyboard that arrives is read into the configuration and shown,
-// one that leaves closes the editors, a lighting change made on the keyboard is read again, and a G-key bank
-// switch relabels the G keys. While Apply works on the configuration the window thread must not wait for its
-// lock, nor for the device link that Apply's download holds, so what arrives meanwhile is done as soon as Apply
-// has finished.
+// How the main window follows the keyboard model: a keyboard that arrives is read into the configuration by the
+// model and then shown, one that leaves closes the editors, and a G-key bank switch relabels the G keys. While
+// configuration work (Apply, a restore) holds the configuration on the model's worker, the window thread must not
+// wait for its lock, so what is drawn from it meanwhile is drawn as soon as that work has finished.
 #pragma once
 
 #include <functional>
@@ -26,25 +25,27 @@ public:
 
     explicit KeyboardSync(Window window) : window_(std::move(window)) {}
 
-    void Connect(KeyboardConnection connection) { connection_ = std::move(connection); }
+    void Connect(KeyboardConnection connection);
     const KeyboardConnection& Connection() const { return connection_; }
 
-    // The keyboard arrived (PROF): load its profile, mark the active profile's button, show its lighting.
+    // The keyboard arrived (PROF): the model reads its profile and lighting; the window shows them when they come.
     void OnAttached();
+    // The model has read the keyboard's configuration on its arrival: shown (OnConfigurationRead waits while
+    // busy).
+    void OnConfigurationRead();
     // The keyboard left: close the editors.
     void OnDetached();
     // A working configuration that is a fallback, read from the keyboard again: on success it is shown as on
     // arrival (key marks, the active profile's button, nothing pending), the lighting aside. False, with nothing
     // changed, when the keyboard still cannot be read or an Apply holds the configuration.
-    bool ReadConfigurationAgain();
+    bool ReadFallbackAgain();
     // The configuration the keyboard gave shown: key marks and G keys of the active profile, its button marked,
     // nothing pending.
     void ShowReadConfiguration();
     // A profile button: profile (0..2) becomes the shown one; its lighting and its colour modes are read and
     // shown.
     void ShowProfileLighting(int profile);
-    // The keyboard changed its lighting itself (timer 1051): read it again and show it; while busy, once Apply
-    // has finished.
+    // The shown profile's lighting read again and shown (the language changed, or the keyboard changed it).
     void OnLightingChanged();
     // The G-key bank switched (0x5045).
     void OnGKeyBankChanged();
@@ -60,16 +61,15 @@ public:
     bool GKeyBankIsB() const;
 
 private:
-    void Attach();
+    void ShowArrival();
     void RefreshGKeys();
 
     Window window_;
     KeyboardConnection connection_;
     int uiProfile_ = 0;
     bool busy_ = false;
-    bool attachWaiting_ = false;
+    bool arrivalWaiting_ = false;
     bool gKeysWaiting_ = false;
-    bool lightingWaiting_ = false;
 };
 
 }  // namespace tessel

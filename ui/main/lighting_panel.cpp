@@ -1,8 +1,9 @@
 #include "ui/main/lighting_panel.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
-#include "lighting/default_lighting.h"
 #include "ui/framework/skin_placement.h"
 #include "ui/main/keyboard_map.h"
 #include "ui/main/profile_bar.h"
@@ -68,9 +69,10 @@ void LightingPanel::Place(const std::string& layoutFile) {
     controls_->Place(layoutFile);
 }
 
-void LightingPanel::Connect(DeviceLink* link, UserColourFiles files) {
-    link_ = link;
-    files_ = std::move(files);
+void LightingPanel::Connect(KeyboardModel* keyboard) {
+    if (keyboard_ != nullptr) disconnect(keyboard_, nullptr, this, nullptr);
+    keyboard_ = keyboard;
+    if (keyboard_ != nullptr) connect(keyboard_, &KeyboardModel::ShownLightingChanged, this, &LightingPanel::OnShownLighting);
 }
 
 std::optional<DecodedLighting> LightingPanel::State() const {
@@ -78,27 +80,53 @@ std::optional<DecodedLighting> LightingPanel::State() const {
     return model_.State();
 }
 
-bool LightingPanel::ReadLightingState(DeviceLink& link, int profile) {
-    model_.SetUiProfile(profile);
-    const bool read = model_.ReadLightingState(link, files_) == 0;
-    stateRead_ = stateRead_ || read;
-    return read;
+void LightingPanel::Ask(LightingAction::Kind kind, const std::function<void(LightingAction&)>& fill,
+                        std::function<void(const LightingActionOutcome&)> after, const std::string& replaceKind) {
+    if (!Connected()) return;
+    LightingAction action;
+    action.kind = kind;
+    action.profile = model_.UiProfile();
+    if (fill) fill(action);
+    QPointer<LightingPanel> self(this);
+    keyboard_->ChangeLighting(
+        action,
+        [self, after = std::move(after)](const LightingActionOutcome& outcome) {
+            if (self != nullptr && after) after(outcome);
+        },
+        replaceKind);
 }
 
-bool LightingPanel::ReadLightingStateOnAttach(DeviceLink& link, int profile) {
-    model_.SetUiProfile(profile);
-    const bool read = model_.ReadLightingStateOnAttach(link, files_) == 0;
-    stateRead_ = stateRead_ || read;
-    ShowUserModeControls();
-    return read;
+void LightingPanel::Read(LightingAction::Kind form, int profile) {
+    if (profile >= 0 && profile < kProfileCount) model_.SetUiProfile(profile);
+    Ask(form, [profile](LightingAction& a) { a.profile = profile; });
 }
 
-bool LightingPanel::ReadLightingStateOnArrival(DeviceLink& link, int profile) {
-    model_.SetUiProfile(profile);
-    const bool read = model_.ReadLightingStateOnArrival(link, files_) == 0;
-    stateRead_ = stateRead_ || read;
-    ShowUserModeControls();
-    return read;
+void LightingPanel::StorePanelState(LightingAction::Kind kind) {
+    if (!Connected()) return;
+    ++panelStoresWaiting_;
+    Ask(kind, {}, [this](const auto&) { --panelStoresWaiting_; });
+}
+
+void LightingPanel::ReadLightingState(int profile) { Read(LightingAction::Kind::Read, profile); }
+
+void LightingPanel::ReadLightingStateOnAttach(int profile) { Read(LightingAction::Kind::ReadOnAttach, profile); }
+
+void LightingPanel::OnShownLighting(bool read) {
+    const LightingModel* shown = keyboard_ != nullptr ? keyboard_->ShownLighting() : nullptr;
+    if (shown == nullptr) return;
+    model_ = *shown;
+    // A read opens the panel when the profile's stored panel state says so; otherwise the panel's own state holds.
+    // A read that was asked before the user opened or closed the panel, and whose store has not been carried out
+    // yet, found the state that the user's choice replaces.
+    if (read) {
+        stateRead_ = stateRead_ || model_.Lines().count > 0;
+        if (panelStoresWaiting_ == 0) open_ = open_ || model_.PanelOpen();
+    }
+    model_.ShowPanelOpen(open_);
+    if (read) {
+        ShowUserModeControls();
+        RefreshLightingPanel();
+    }
 }
 
 void LightingPanel::Relabel() {
@@ -134,24 +162,22 @@ void LightingPanel::RefreshLightingPanel() {
     ShowPicture(*c.panelPicture, IsOpen() ? "dengdown" : "dengup");
     ShowGroups(model_.Visibility(LightingMoment::Refresh));
     ShowPalettes();
-    // The user mode of the record is selected again, which writes it back and sends its key colours.
-    if (Connected() && state.userMode >= 0 && state.userMode < kUserModeCount)
-        model_.SelectUserMode(*link_, files_, state.userMode);
     ShowUserModeControls();
     PlaceDirection(state.effectCode);
     ShowKeyColours();
 }
 
+// The model writes the defaults and reads the keyboard again; the panel is drawn when the read comes.
 void LightingPanel::ResetLighting() {
     if (!IsOpen() || !Connected()) return;
-    const int profile = model_.UiProfile();
-    const EffectList& effects = model_.Effects();
-    const bool perKey = std::find(effects.begin(), effects.end(), kPerKeyEffect) != effects.end();
-    if (perKey) ResetUserModes(files_, profile);
-    WriteDefaultLighting(*link_, profile);
-    ReadLightingState(*link_, profile);
-    if (perKey) model_.ReloadModeNames(files_);
-    RefreshLightingPanel();  // selects the record's user mode, which sends its key colours
+    Ask(LightingAction::Kind::Reset);
+}
+
+void LightingPanel::SetReportRate(int profile, int rate) {
+    Ask(LightingAction::Kind::ReportRate, [profile, rate](LightingAction& a) {
+        a.profile = profile;
+        a.value = rate;
+    });
 }
 
 void LightingPanel::TogglePanel() {
@@ -165,7 +191,9 @@ void LightingPanel::TogglePanel() {
 // key clicks keep opening the key editor.
 void LightingPanel::ShowLightingPanel() {
     if (host_.selectActiveProfile && host_.selectActiveProfile() == 0) return;
-    model_.OpenPanel(files_);
+    open_ = true;
+    model_.ShowPanelOpen(true);
+    StorePanelState(LightingAction::Kind::OpenPanel);
     ShowPicture(*controls_->panelPicture, "dengdown");
     ShowKeyColours();
     ShowGroups(model_.Visibility(LightingMoment::Open));
@@ -174,7 +202,9 @@ void LightingPanel::ShowLightingPanel() {
 }
 
 void LightingPanel::HideLightingPanel() {
-    model_.ClosePanel(files_);
+    open_ = false;
+    model_.ShowPanelOpen(false);
+    StorePanelState(LightingAction::Kind::ClosePanel);
     ShowPicture(*controls_->panelPicture, "dengup");
     host_.keys.ClearKeyFrames();
     if (host_.redrawKeyMarks) host_.redrawKeyMarks();
@@ -186,10 +216,11 @@ void LightingPanel::SelectEffect(int line) {
     const int effect = EffectOfLine(model_.Lines(), line).value_or(0);
     PlaceDirection(effect);
     ShowDirection(effect);
-    if (Connected()) model_.SelectEffect(*link_, line);
-    ShowGroups(model_.Visibility(LightingMoment::Select));
-    ShowPalettes();
-    ShowKeyColours();
+    Ask(LightingAction::Kind::SelectEffect, [line](LightingAction& a) { a.value = line; }, [this](const auto&) {
+        ShowGroups(model_.Visibility(LightingMoment::Select));
+        ShowPalettes();
+        ShowKeyColours();
+    });
 }
 
 void LightingPanel::ShowSliders() {

@@ -1,7 +1,7 @@
 // The lighting panel of the main window: the effect list and the controls of the effect's parameters, and per-key
-// painting while the panel is open. The lighting model decides what is written and which controls are shown; the
-// panel shows the model's state and hands every user action to the model, which writes it to the keyboard at once
-// (lighting never waits for Apply).
+// painting while the panel is open. The keyboard model owns the lighting: the panel hands every user action to it,
+// which writes it to the keyboard at once on its worker (lighting never waits for Apply), and draws the lighting
+// the model gives back. What the panel holds is that lighting as last given, and whether the panel is open.
 #pragma once
 
 #include <QObject>
@@ -10,9 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "device/report_transport.h"
 #include "lighting/lighting_model.h"
-#include "profiles/user_colour_files.h"
+#include "service/keyboard_model.h"
 #include "ui/main/lighting_controls.h"
 #include "ui/main/lighting_pictures.h"
 
@@ -43,16 +42,17 @@ public:
 
     // Places the controls from the window's skin file.
     void Place(const std::string& layoutFile);
-    // The keyboard and the per-user files every change goes to.
-    void Connect(DeviceLink* link, UserColourFiles files);
+    // The keyboard model every change goes to, and whose lighting the panel draws.
+    void Connect(KeyboardModel* keyboard);
 
-    // Reads the lighting of profile (0..2, which becomes the profile shown). False, keeping the last state, when
-    // the keyboard's settings cannot be read. The attach form also reloads the user modes when the keyboard
-    // offers per-key colours.
-    bool ReadLightingState(DeviceLink& link, int profile);
-    bool ReadLightingStateOnAttach(DeviceLink& link, int profile);
-    // The form of a keyboard's arrival: the base-colour flags of every profile's user modes are set again first.
-    bool ReadLightingStateOnArrival(DeviceLink& link, int profile);
+    // Asks for the lighting of profile (0..2, which becomes the profile shown) to be read; the panel is drawn
+    // again when it comes. A read that fails keeps the last state. The attach form also reloads the user modes
+    // when the keyboard offers per-key colours; the arrival form sets every profile's base-colour flags again
+    // first.
+    void ReadLightingState(int profile);
+    void ReadLightingStateOnAttach(int profile);
+    // The model's lighting, read or changed, has come: drawn (whole after a read).
+    void OnShownLighting(bool read);
     // Brings every control in line with the state read last.
     void RefreshLightingPanel();
     // The key colours of the present user mode were changed by another program: they are read again from its
@@ -66,6 +66,8 @@ public:
     // when the keyboard offers per-key colours, its user modes to the template; the panel then shows what the
     // keyboard holds. Nothing while the panel is closed.
     void ResetLighting();
+    // A report-rate button: rate 0..3 for profile.
+    void SetReportRate(int profile, int rate);
     // The user chose a line of the effect list.
     void SelectEffect(int line);
     // Message 0x28D1 from an image slider: control id and position.
@@ -76,7 +78,7 @@ public:
     void Relabel();
 
     // LightingPanelOpen: key clicks paint colours instead of opening the key editor.
-    bool IsOpen() const { return model_.PanelOpen(); }
+    bool IsOpen() const { return open_; }
     // The state read last; nothing before the first successful read.
     std::optional<DecodedLighting> State() const;
     const LightingModel& Model() const { return model_; }
@@ -120,15 +122,23 @@ private:
     // shown user mode holds for it (what was sent to the keyboard); another effect takes the frames away, and a
     // closed panel is left alone.
     void ShowKeyColours();
-    bool Connected() const { return link_ != nullptr; }
+    bool Connected() const { return keyboard_ != nullptr; }
+    // Sends an action on the shown profile's lighting; after runs once it has been carried out and the panel holds
+    // its outcome. replaceKind: an action of the same kind not yet started gives way to this one.
+    void Ask(LightingAction::Kind kind, const std::function<void(LightingAction&)>& fill = {},
+             std::function<void(const LightingActionOutcome&)> after = {}, const std::string& replaceKind = {});
+    void Read(LightingAction::Kind form, int profile);
+    // The panel's open state stored for the shown profile (OpenPanel or ClosePanel).
+    void StorePanelState(LightingAction::Kind kind);
 
     LightingPanelHost host_;
     LightingPictures pictures_;
     std::unique_ptr<LightingControls> controls_;
     std::string layoutFile_;
-    LightingModel model_;
-    DeviceLink* link_ = nullptr;
-    UserColourFiles files_;
+    LightingModel model_;  // the model's lighting as last given
+    KeyboardModel* keyboard_ = nullptr;
+    bool open_ = false;
+    int panelStoresWaiting_ = 0;  // open or close states asked to be stored, not yet carried out
     bool stateRead_ = false;
 };
 

@@ -47,32 +47,33 @@ void LightingPanel::ConnectControls() {
     connect(c.directionLeft, &CPictureStatic::Clicked, this, [this] { OnDirection(DirectionSide::Left); });
     connect(c.directionRight, &CPictureStatic::Clicked, this, [this] { OnDirection(DirectionSide::Right); });
     connect(c.reactiveButton, &CColourButton::ColourChosen, this, [this](int, ColourRef colour) {
-        if (!Connected()) return;
-        model_.ChooseReactiveColour(*link_, colour);
-        controls_->breathingButton->SetColour(model_.State().breathingColour);
-        ShowMulticolour();
+        Ask(LightingAction::Kind::ReactiveColour, [colour](LightingAction& a) { a.colour = colour; },
+            [this](const auto&) {
+                controls_->breathingButton->SetColour(model_.State().breathingColour);
+                ShowMulticolour();
+            });
     });
     connect(c.breathingButton, &CColourButton::ColourChosen, this, [this](int, ColourRef colour) {
-        if (!Connected()) return;
-        model_.ChooseBreathingColour(*link_, colour);
-        controls_->reactiveButton->SetColour(model_.State().reactiveColour);
-        ShowMulticolour();
+        Ask(LightingAction::Kind::BreathingColour, [colour](LightingAction& a) { a.colour = colour; },
+            [this](const auto&) {
+                controls_->reactiveButton->SetColour(model_.State().reactiveColour);
+                ShowMulticolour();
+            });
     });
     connect(c.breathingMulticolour, &CPictureStatic::Clicked, this, [this] {
-        if (!Connected()) return;
-        model_.ToggleBreathingMulticolour(*link_);
-        ShowMulticolour();
+        Ask(LightingAction::Kind::ToggleBreathingMulticolour, {}, [this](const auto&) { ShowMulticolour(); });
     });
     connect(c.reactiveMulticolour, &CPictureStatic::Clicked, this, [this] {
-        if (!Connected()) return;
-        model_.ToggleReactiveMulticolour(*link_);
-        ShowMulticolour();
+        Ask(LightingAction::Kind::ToggleReactiveMulticolour, {}, [this](const auto&) { ShowMulticolour(); });
     });
     for (std::size_t i = 0; i < c.grid.size(); ++i)
         connect(c.grid[i], &CPictureStatic::Clicked, this, [this, i] { OnGridPicture(static_cast<int>(i)); });
     for (std::size_t box = 0; box < c.palettes.size(); ++box) {
         connect(c.palettes[box], &CColorComboBox::LinePicked, this, [this, box](int, int line) {
-            if (Connected()) model_.SetPaletteLine(*link_, box, line);
+            Ask(LightingAction::Kind::PaletteLine, [box, line](LightingAction& a) {
+                a.box = box;
+                a.value = line;
+            });
         });
     }
     for (std::size_t i = 0; i < c.presets.size(); ++i)
@@ -85,31 +86,32 @@ void LightingPanel::OnSliderMessage(int controlId, int position) {
     LightingControls& c = *controls_;
     if (controlId == lighting_id::kBrightnessSlider) {
         c.brightness->SetThumb(pictures_.Get(QString::number(position)));
-        if (Connected()) model_.SetBrightness(*link_, position);
+        // While the slider is dragged, the latest position waiting replaces the one before it.
+        Ask(LightingAction::Kind::Brightness, [position](LightingAction& a) { a.value = position; }, {},
+            "panel brightness");
     } else if (controlId == lighting_id::kSpeedSlider) {
         c.speed->SetThumb(pictures_.Get(QString::number(position)));
-        if (Connected()) model_.SetSpeedPosition(*link_, position);
+        Ask(LightingAction::Kind::SpeedPosition, [position](LightingAction& a) { a.value = position; }, {},
+            "panel speed");
     }
 }
 
 // The pictures follow the effect chosen in the list and the new direction.
 void LightingPanel::OnDirection(DirectionSide side) {
-    if (!Connected()) return;
-    model_.SetDirection(*link_, side);
-    ShowDirection(model_.SelectedEffect().value_or(0));
+    Ask(LightingAction::Kind::Direction, [side](LightingAction& a) { a.side = side; },
+        [this](const auto&) { ShowDirection(model_.SelectedEffect().value_or(0)); });
 }
 
 void LightingPanel::OnGridPicture(int index) {
-    if (!Connected()) return;
-    model_.SetGridColour(*link_, index);
-    ShowGridColour();
+    Ask(LightingAction::Kind::GridColour, [index](LightingAction& a) { a.value = index; },
+        [this](const auto&) { ShowGridColour(); });
 }
 
 // A preset goes to the keyboard and into the number boxes; the colour buttons keep what they show.
 void LightingPanel::OnPreset(int preset) {
     const std::optional<PresetColour> colour = PresetOf(preset);
     if (!Connected() || !colour) return;
-    model_.ApplyPreset(*link_, preset);
+    Ask(LightingAction::Kind::Preset, [preset](LightingAction& a) { a.value = preset; });
     const uint8_t values[] = {colour->red, colour->green, colour->blue};
     for (std::size_t i = 0; i < controls_->numberBoxes.size(); ++i)
         controls_->numberBoxes[i]->setText(QString::number(values[i]));
@@ -126,26 +128,28 @@ void LightingPanel::ConnectUserModeControls() {
     LightingControls& c = *controls_;
     connect(c.userModeList, &QComboBox::activated, this, [this](int line) { OnUserModePicked(line); });
     connect(c.userModeList->lineEdit(), &QLineEdit::editingFinished, this, [this] { OnUserModeRenamed(); });
-    connect(c.userColourButton, &CColourButton::ColourChosen, this,
-            [this](int, ColourRef colour) { model_.SetUserColour(files_, colour); });
+    connect(c.userColourButton, &CColourButton::ColourChosen, this, [this](int, ColourRef colour) {
+        Ask(LightingAction::Kind::UserColour, [colour](LightingAction& a) { a.colour = colour; });
+    });
     connect(c.baseColourButton, &CColourButton::ColourChosen, this,
             [this](int, ColourRef colour) { OnBaseColour(colour); });
     connect(c.toolUserColour, &CPictureStatic::Clicked, this, [this] {
-        model_.SetPaintTool(files_, kToolUserColour);
-        ShowTools();
+        Ask(LightingAction::Kind::PaintTool, [](LightingAction& a) { a.value = kToolUserColour; },
+            [this](const auto&) { ShowTools(); });
     });
     connect(c.toolBaseColour, &CPictureStatic::Clicked, this, [this] {
-        model_.SetPaintTool(files_, kToolBaseColour);
-        ShowTools();
+        Ask(LightingAction::Kind::PaintTool, [](LightingAction& a) { a.value = kToolBaseColour; },
+            [this](const auto&) { ShowTools(); });
     });
 }
 
 void LightingPanel::PaintKey(int controlId) {
-    if (!Connected()) return;
-    const std::optional<Colour> colour = model_.PaintKey(*link_, files_, controlId);
-    if (!colour) return;
-    FrameKey(controlId, *colour);
-    emit KeyColoursPainted(model_.UiProfile());
+    Ask(LightingAction::Kind::PaintKey, [controlId](LightingAction& a) { a.value = controlId; },
+        [this, controlId](const LightingActionOutcome& outcome) {
+            if (!outcome.painted) return;
+            FrameKey(controlId, *outcome.painted);
+            emit KeyColoursPainted(model_.UiProfile());
+        });
 }
 
 void LightingPanel::FrameKey(int controlId, Colour colour) {
@@ -156,7 +160,10 @@ void LightingPanel::FrameKey(int controlId, Colour colour) {
 }
 
 void LightingPanel::ShowChangedKeyColours() {
-    model_.ReloadUserModeColours(files_);
+    if (!Connected()) return;
+    // The user mode's light-mode file holds the new colours; the panel's lighting model reads them without
+    // sending (the keyboard has them already).
+    model_.ReloadUserModeColours(keyboard_->Services().userFiles);
     ShowKeyColours();
 }
 
@@ -177,18 +184,20 @@ void LightingPanel::ShowKeyColours() {
 }
 
 void LightingPanel::OnBaseColour(Colour colour) {
-    if (!Connected()) return;
-    const std::vector<int> recoloured = model_.RecolourBaseKeys(*link_, files_, colour);
-    for (const int controlId : recoloured) FrameKey(controlId, colour);
-    if (!recoloured.empty()) emit KeyColoursPainted(model_.UiProfile());
+    Ask(LightingAction::Kind::RecolourBaseKeys, [colour](LightingAction& a) { a.colour = colour; },
+        [this, colour](const LightingActionOutcome& outcome) {
+            for (const int controlId : outcome.recoloured) FrameKey(controlId, colour);
+            if (!outcome.recoloured.empty()) emit KeyColoursPainted(model_.UiProfile());
+        });
 }
 
 void LightingPanel::OnUserModePicked(int line) {
-    if (!Connected()) return;
-    model_.SelectUserMode(*link_, files_, line);
-    ShowUserModeControls();
-    ShowKeyColours();
-    emit KeyColoursPainted(model_.UiProfile());
+    Ask(LightingAction::Kind::SelectUserMode, [line](LightingAction& a) { a.value = line; },
+        [this](const auto&) {
+            ShowUserModeControls();
+            ShowKeyColours();
+            emit KeyColoursPainted(model_.UiProfile());
+        });
 }
 
 // The text edited in the user-mode list renames the selected mode.
@@ -197,7 +206,11 @@ void LightingPanel::OnUserModeRenamed() {
     const int mode = model_.UserModes().mode;
     const QString text = list.lineEdit()->text();
     if (mode < 0 || mode >= list.count() || text == list.itemText(mode)) return;
-    if (model_.RenameUserMode(files_, text.toStdString())) list.setItemText(mode, text);
+    Ask(LightingAction::Kind::RenameUserMode, [&text](LightingAction& a) { a.name = text.toStdString(); },
+        [this, mode, text](const LightingActionOutcome& outcome) {
+            QComboBox& names = *controls_->userModeList;
+            if (outcome.renamed && mode < names.count()) names.setItemText(mode, text);
+        });
 }
 
 // The list shows the mode names with the present mode selected; the colour buttons its colours; the tool

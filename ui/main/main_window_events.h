@@ -4,13 +4,13 @@
 
 #include <atomic>
 
-#include "device/device_events.h"
+#include "service/window_events.h"
 
 namespace tessel {
 
 class CTesselDlg;
 
-class MainWindowEvents : public DeviceEvents {
+class MainWindowEvents : public WindowEvents {
 public:
     explicit MainWindowEvents(CTesselDlg& window) : window_(window) {}
 

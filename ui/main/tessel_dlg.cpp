@@ -13,8 +13,7 @@
 
 #include "config/key_button_map.h"
 #include "config/key_tooltips.h"
-#include "profiles/apply_changes.h"
-#include "profiles/profile_cache.h"
+#include "service/keyboard_model.h"
 #include "ui/framework/about_dlg.h"
 #include "ui/framework/private_messages.h"
 #include "ui/framework/program_icons.h"
@@ -316,8 +315,25 @@ void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
         pendingConnection_ = std::move(connection);
         return;
     }
-    lighting_->Connect(connection.link, connection.userFiles);
+    lighting_->Connect(connection.model);
+    if (KeyboardModel* model = connection.model) {
+        connect(model, &KeyboardModel::ConfigurationRead, this, [this] {
+            sync_->OnConfigurationRead();
+            ShowConfigurationSource();
+        });
+        // Configuration work on the model's worker holds the configuration: what is drawn from it waits.
+        connect(model, &KeyboardModel::PropertiesChanged, this, [this, model](const QStringList& names) {
+            if (names.contains(QStringLiteral("Busy")) && !apply_->Busy()) sync_->SetBusy(model->State().busy);
+        });
+    }
+    KeyboardModel* model = connection.model;
     sync_->Connect(std::move(connection));
+    // Contents made after the keyboard arrived draw what the model has read of it.
+    if (model != nullptr && model->ArrivalRead()) {
+        sync_->OnConfigurationRead();
+        ShowConfigurationSource();
+        lighting_->OnShownLighting(true);
+    }
 }
 
 void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
@@ -341,7 +357,7 @@ void CTesselDlg::OnKeyButton(int controlId) {
 // Apply holds the configuration: its end redraws them.
 void CTesselDlg::RedrawKeyMarks() {
     const KeyboardConnection& c = sync_->Connection();
-    if (!c.Complete() || apply_->Busy()) return;
+    if (!c.Complete() || apply_->Busy() || c.model->ConfigurationBusy()) return;
     ConfigLock lock(c.sets->WorkingConfigLock);
     RefreshKeyButtons(*c.sets, std::max(c.app->activeProfile.load(), 0), sync_->GKeyBankIsB(), *keyboardMap_, *c.texts);
 }
@@ -404,24 +420,26 @@ void CTesselDlg::ApplyChanges(bool hideAfter) {
     EnsureContents();
     if (apply_->Busy()) return;
     const KeyboardConnection& c = sync_->Connection();
-    std::function<bool()> work;
-    // A fallback is never sent: the work reads the keyboard again in its place, pending edits or not.
+    // A restore over the bus works on the same configuration: the window waits for it, as it would for its own.
+    if (c.Complete() && c.model->ConfigurationBusy()) {
+        services_.prompt->ShowMessage(Text("SERVICE_BUSY"));
+        return;
+    }
+    ApplyController::Launch launch;
+    // A fallback is never sent: the model reads the keyboard again in its place, pending edits or not.
     readingFallback_ = c.Complete() && c.sets->WorkingSource.load() == ConfigurationSource::Fallback;
     if ((changesPending_ || readingFallback_) && c.Complete()) {
-        ApplyContext context{*c.sets,
-                             *c.link,
-                             *c.app,
-                             *c.defaultMatrix,
-                             apply_->WorkPrompt(),
-                             *c.texts,
-                             GetProfileCachePath(c.userFiles.folder, 0)};
-        work = [context]() mutable { return ApplyPendingChanges(context); };
+        launch = [model = c.model](ApplyController::Finish finish) {
+            model->Apply([finish](const KeyboardModel::WorkOutcome& outcome) {
+                finish(outcome.succeeded, outcome.messages);
+            });
+        };
     }
-    sendingChanges_ = static_cast<bool>(work);
+    sendingChanges_ = static_cast<bool>(launch);
     hideAfterApply_ = hideAfter;
     // Keyboard events that need the configuration wait until the worker has let go of it.
     sync_->SetBusy(true);
-    apply_->Start(std::move(work));
+    apply_->Start(std::move(launch));
 }
 
 void CTesselDlg::OnApplyFinished(bool succeeded) {

@@ -6,11 +6,11 @@
 #include "base/settings_names.h"
 #include "config/active_profile.h"
 #include "config/text_format.h"
-#include "device/lighting_record.h"
-#include "profiles/apply_changes.h"
 #include "profiles/backup_restore.h"
 #include "profiles/profile_cache.h"
 #include "profiles/profile_list.h"
+#include "service/keyboard_model.h"
+#include "ui/main/model_wait.h"
 #include "ui/main/tessel_dlg.h"
 
 namespace tessel {
@@ -27,7 +27,7 @@ public:
         const CTessel_DlgProfile* manager = window_.ProfileManager();
         return window_.ChangesPending() || (manager != nullptr && manager->ChangesPending());
     }
-    void ApplyPendingChanges() override {
+    void ApplyEditsFirst() override {
         window_.ApplyChanges();
         window_.Apply().WaitUntilIdle();
     }
@@ -41,17 +41,15 @@ private:
 
 ProfileSwitchContext CTesselDlg::SwitchContext() {
     const KeyboardConnection& c = sync_->Connection();
-    return {*c.sets,       *c.link,
-            *c.app,        *c.prompt,
-            *c.texts,      GetProfileCachePath(c.userFiles.folder, 0),
-            *keyboardMap_, sync_->GKeyBankIsB()};
+    return {*c.sets,  *c.app, *c.prompt, *c.texts, GetProfileCachePath(c.userFiles.folder, 0), *keyboardMap_,
+            sync_->GKeyBankIsB()};
 }
 
 void CTesselDlg::OnReportRate(int rate) {
     EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
     profileBar_->MarkReportRate(rate);
-    if (c.link != nullptr) WriteReportRate(*c.link, sync_->UiProfile(), rate);
+    if (c.model != nullptr) lighting_->SetReportRate(sync_->UiProfile(), rate);
 }
 
 void CTesselDlg::OnProfileButton(int profile) {
@@ -75,7 +73,19 @@ int CTesselDlg::SelectProfile(int index) {
     if (!sync_->Connection().Complete() || apply_->Busy()) return 0;
     ProfileSwitchContext context = SwitchContext();
     SwitchingWindow window(*this, services_.keyEditorOpen);
-    const int switched = tessel::SelectProfile(context, window, index);
+    if (index >= kProfileCount) index = 0;
+    int switched = PrepareProfileSwitch(context, window) ? 1 : 0;
+    // The default item (-1) names no profile: the keyboard is left as it is.
+    if (switched != 0 && index >= 0) {
+        KeyboardModel* model = sync_->Connection().model;
+        const bool told = WaitForModel<bool>([model, index](auto done) {
+            model->SwitchProfile(index, [done](const ServiceResult& result) { done(result.Ok()); });
+        });
+        if (told) sync_->SetUiProfile(index);
+        switched = FinishProfileSwitch(context, told);
+    } else if (switched != 0) {
+        ShowProfile(context);
+    }
     ShowConfigurationSource();  // edits thrown away without a cache file leave a fallback
     if (switched == 0) return 0;
     if (profileDlg_ != nullptr) profileDlg_->OnProfileSelected(index);
@@ -196,17 +206,18 @@ void CTesselDlg::ShowProfileManager() {
         manager.prompt = services_.prompt;
         manager.text = [this](std::string_view key) { return Text(key); };
         manager.ensureUserFolder = [files = c.userFiles] { EnsureUserDataFolder(files); };
-        manager.activeProfile = [this] {
-            const KeyboardConnection& k = sync_->Connection();
-            return GetActiveProfile(*k.link, *k.app);
-        };
+        manager.activeProfile = [this] { return sync_->Connection().model->State().activeProfile; };
         manager.setActiveProfile = [this](int index) {
-            const KeyboardConnection& k = sync_->Connection();
-            SetActiveProfile(*k.link, *k.app, index);
+            KeyboardModel* model = sync_->Connection().model;
+            WaitForModel<bool>([model, index](auto done) {
+                model->SwitchProfile(index, [done](const ServiceResult& result) { done(result.Ok()); });
+            });
         };
         manager.settlePendingEdits = [this] { return SettlePendingEdits(); };
         manager.reloadProfile = [this] {
-            sync_->OnAttached();
+            // The manager's Apply goes on once the keyboard's configuration has been read again and shown.
+            KeyboardModel* model = sync_->Connection().model;
+            WaitForModel<bool>([model](auto done) { model->ReadKeyboardOnArrival([done] { done(true); }); });
             ShowConfigurationSource();
             RebuildProfileMenu();
             SetChangesPending(false);
@@ -223,7 +234,11 @@ void CTesselDlg::ShowFirmwareUpdate() {
     if (apply_->Busy()) return;
     UpdateDialogServices update;
     update.paths = services_.paths;
-    update.link = sync_->Connection().link;
+    if (KeyboardModel* model = sync_->Connection().model) {
+        update.enterBootMode = [model](std::function<void(bool)> entered) {
+            model->EnterBootMode([entered](const ServiceResult& result) { entered(result.Ok()); });
+        };
+    }
     update.prompt = services_.prompt;
     update.text = [this](std::string_view key) { return Text(key); };
     update.backup = [this] { return BackupWithOutcome(); };
@@ -255,14 +270,11 @@ void CTesselDlg::RestoreFromChosenFile() {
 void CTesselDlg::RestoreConfigurationFile(const std::string& path) {
     EnsureContents();
     const KeyboardConnection& c = sync_->Connection();
+    if (c.model->ConfigurationBusy()) {
+        services_.prompt->ShowMessage(Text("SERVICE_BUSY"));
+        return;
+    }
     auto result = std::make_shared<RestoreResult>(RestoreResult::Refused);
-    ApplyContext context{*c.sets,
-                         *c.link,
-                         *c.app,
-                         *c.defaultMatrix,
-                         apply_->WorkPrompt(),
-                         *c.texts,
-                         GetProfileCachePath(c.userFiles.folder, 0)};
     afterApply_ = [this, result](bool) {
         if (*result == RestoreResult::Refused) return;
         ProfileSwitchContext shown = SwitchContext();
@@ -271,9 +283,12 @@ void CTesselDlg::RestoreConfigurationFile(const std::string& path) {
         SetChangesPending(*result == RestoreResult::NotSent);
     };
     sync_->SetBusy(true);
-    apply_->Start([context, path, result]() mutable {
-        *result = RestoreFromFile(context, path);
-        return *result == RestoreResult::Restored;
+    apply_->Start([model = c.model, path, result](ApplyController::Finish finish) {
+        model->RestoreFile(path, [result, finish](const KeyboardModel::WorkOutcome& outcome) {
+            *result = outcome.succeeded ? RestoreResult::Restored
+                                        : (outcome.loaded ? RestoreResult::NotSent : RestoreResult::Refused);
+            finish(outcome.succeeded, outcome.messages);
+        });
     });
 }
 

@@ -10,7 +10,7 @@ bool CTesselDlg::EnsureConfigurationRead() {
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || c.sets->WorkingSource.load() != ConfigurationSource::Fallback) return true;
     if (apply_->Busy()) return false;  // its end reads the fallback again or shows it
-    const bool read = sync_->ReadConfigurationAgain();
+    const bool read = sync_->ReadFallbackAgain();
     ShowConfigurationSource();
     if (!read) services_.prompt->ShowMessage(Text("MAIN_CONFIG_NOT_READ_PROMPT"));
     return read;

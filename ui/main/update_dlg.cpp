@@ -6,13 +6,12 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
 #include "base/runnable_file.h"
-#include "device/command_set.h"
-#include "device/device_constants.h"
 #include "ui/framework/skin_placement.h"
 
 namespace tessel {
@@ -172,7 +171,18 @@ void CTessel_DlgUpdate::StartUpdate() {
         case RunnableCheck::NotRunnable: Tell(LangText("UPDATE_CANNOT_RUN")); return;
         case RunnableCheck::Runnable: break;
     }
-    if (services_.link == nullptr || EnterBootMode(*services_.link) != kResultDone) {
+    if (!services_.enterBootMode) {
+        Tell(LangText("UPDATE_NO_BOOT_MODE"));
+        return;
+    }
+    QPointer<CTessel_DlgUpdate> self(this);
+    services_.enterBootMode([self, updater](bool entered) {
+        if (self != nullptr) self->RunUpdater(updater, entered);
+    });
+}
+
+void CTessel_DlgUpdate::RunUpdater(const std::string& updater, bool bootModeEntered) {
+    if (!bootModeEntered) {
         Tell(LangText("UPDATE_NO_BOOT_MODE"));
         return;
     }

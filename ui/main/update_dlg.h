@@ -13,7 +13,6 @@
 
 #include "base/app_paths.h"
 #include "base/user_prompt.h"
-#include "device/report_transport.h"
 #include "ui/framework/base_dialog.h"
 #include "ui/framework/png_button.h"
 
@@ -28,7 +27,9 @@ enum class BackupOutcome { Cancelled, Saved, Failed };
 // What the update dialog reaches the rest of the program through.
 struct UpdateDialogServices {
     FixedPaths paths;              // program folder, the dialog's layout file and skin folder, package folder
-    DeviceLink* link = nullptr;    // the keyboard; none reads as a keyboard that refuses boot mode
+    // Tells the keyboard to enter its boot mode, then calls entered with whether it took the command; none reads
+    // as a keyboard that refuses boot mode.
+    std::function<void(std::function<void(bool entered)>)> enterBootMode;
     UserPrompt* prompt = nullptr;  // required: every message and question goes through it
     // The text of a language key in the current language.
     std::function<std::string(std::string_view key)> text;
@@ -69,6 +70,8 @@ public:
     void ChooseUpdater();
     // Update: checks the updater, switches the keyboard into boot mode, starts the updater and closes.
     void StartUpdate();
+    // Once the keyboard has answered the boot-mode command: the updater started, or why not.
+    void RunUpdater(const std::string& updater, bool bootModeEntered);
     // Cancel update: clears the updater path and closes.
     void CancelUpdate();
     // Backup: the window's backup, then a message saying whether it was saved.

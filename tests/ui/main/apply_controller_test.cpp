@@ -1,5 +1,6 @@
-// Apply's progress display and worker thread: the animation, input refused while busy, the result, the work's
-// messages, and a window thread that keeps running during an Apply against a keyboard that answers slowly.
+// Apply's progress display: the animation, input refused while busy, the result, the work's messages, and a
+// window thread that keeps running during an Apply that the keyboard model carries out against a keyboard that
+// answers slowly.
 #include "ui/main/apply_controller.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@
 
 #include "config/image_file.h"
 #include "device/command_set.h"
-#include "profiles/apply_changes.h"
 #include "profiles/profile_cache.h"
+#include "service/keyboard_model.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
 #include "tests/support/sim_link.h"
@@ -59,6 +60,25 @@ private:
     const QSignalSpy* finished_;
 };
 
+// Work launched on a thread of its own, as the keyboard model's worker runs it: its result and messages come back
+// to the window thread when it has returned. The threads are joined when the test ends.
+struct Workers {
+    std::vector<std::thread> threads;
+    ~Workers() {
+        for (std::thread& t : threads) t.join();
+    }
+    ApplyController::Launch OnThread(std::function<bool()> work, std::vector<std::string> messages = {}) {
+        if (!work) return {};
+        return [this, work, messages](ApplyController::Finish finish) {
+            threads.emplace_back([work, messages, finish] {
+                const bool result = work();
+                QMetaObject::invokeMethod(
+                    qApp, [finish, result, messages] { finish(result, messages); }, Qt::QueuedConnection);
+            });
+        };
+    }
+};
+
 // Work that runs until the test lets it end.
 struct Gate {
     std::atomic<bool> open{false};
@@ -77,6 +97,7 @@ struct ControllerFixture {
     QPushButton* button = new QPushButton(QStringLiteral("Apply"), &window);
     QLineEdit* edit = new QLineEdit(&window);
     ThreadRecordingPrompt prompt;
+    Workers workers;
     Gate gate;
     std::unique_ptr<ApplyController> controller;
     std::unique_ptr<QSignalSpy> finished;
@@ -97,6 +118,7 @@ struct ControllerFixture {
         prompt.Watch(*finished);
     }
     ~ControllerFixture() { gate.open = true; }
+    ApplyController::Launch Gated(bool result) { return workers.OnThread(gate.Work(result)); }
 
     bool WaitForFinished() {
         return test::WaitUntil([this] { return finished->count() > 0; });
@@ -106,7 +128,7 @@ struct ControllerFixture {
 TEST(ApplyController, AnimatesTheTenPicturesInTurnWhileTheWorkRuns) {
     ControllerFixture f;
     EXPECT_FALSE(f.progress->isVisible()) << "hidden until an Apply runs";
-    ASSERT_TRUE(f.controller->Start(f.gate.Work(true)));
+    ASSERT_TRUE(f.controller->Start(f.Gated(true)));
     EXPECT_TRUE(f.progress->isVisible());
 
     std::vector<int> seen{ShownFrame(*f.progress)};
@@ -130,7 +152,7 @@ TEST(ApplyController, RefusesInputToTheWindowWhileBusyAndAcceptsItAfter) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
     QSignalSpy otherClicked(&otherWindow, &QPushButton::clicked);
 
-    ASSERT_TRUE(f.controller->Start(f.gate.Work(true)));
+    ASSERT_TRUE(f.controller->Start(f.Gated(true)));
     QTest::mouseClick(f.button, Qt::LeftButton);
     QTest::keyClicks(f.edit, QStringLiteral("ab"));
     QTest::mouseClick(&otherWindow, Qt::LeftButton);
@@ -138,7 +160,7 @@ TEST(ApplyController, RefusesInputToTheWindowWhileBusyAndAcceptsItAfter) {
     EXPECT_EQ(f.edit->text(), QString());
     EXPECT_EQ(otherClicked.count(), 1) << "other windows keep their input";
     EXPECT_TRUE(f.controller->Busy());
-    EXPECT_FALSE(f.controller->Start(f.gate.Work(true))) << "a second Apply waits for the first";
+    EXPECT_FALSE(f.controller->Start(f.Gated(true))) << "a second Apply waits for the first";
 
     f.gate.open = true;
     ASSERT_TRUE(f.WaitForFinished());
@@ -171,7 +193,7 @@ TEST(ApplyController, FinishedCarriesTheResultAfterTheClosingPause) {
                 return result;
             };
         }
-        ASSERT_TRUE(f.controller->Start(work));
+        ASSERT_TRUE(f.controller->Start(f.workers.OnThread(work)));
         EXPECT_EQ(f.finished->count(), 0) << "the picture shows for the closing pause first";
         EXPECT_TRUE(f.progress->isVisible());
         ASSERT_TRUE(f.WaitForFinished());
@@ -184,12 +206,8 @@ TEST(ApplyController, FinishedCarriesTheResultAfterTheClosingPause) {
 
 TEST(ApplyController, TheWorksMessagesAreShownOnTheWindowThreadOnceItHasFinished) {
     ControllerFixture f;
-    UserPrompt& workPrompt = f.controller->WorkPrompt();
-    ASSERT_TRUE(f.controller->Start([&workPrompt] {
-        workPrompt.ShowMessage("The macros do not fit.");
-        workPrompt.ShowMessage("Macro names were left out.");
-        return false;
-    }));
+    ASSERT_TRUE(f.controller->Start(
+        f.workers.OnThread([] { return false; }, {"The macros do not fit.", "Macro names were left out."})));
     f.controller->WaitUntilIdle();
     EXPECT_FALSE(f.controller->Busy());
     ASSERT_EQ(f.finished->count(), 1);
@@ -202,21 +220,19 @@ TEST(ApplyController, TheWorksMessagesAreShownOnTheWindowThreadOnceItHasFinished
     }
 }
 
-TEST(ApplyController, DestroyingTheControllerWaitsForTheWorker) {
+// The window may go while the model still works for it: the work's end finds nothing to follow and shows nothing.
+TEST(ApplyController, WorkThatEndsAfterTheControllerIsGoneIsNotFollowed) {
     ControllerFixture f;
-    std::atomic<bool> workEnded{false};
-    ASSERT_TRUE(f.controller->Start([&workEnded] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        workEnded = true;
-        return true;
-    }));
+    ASSERT_TRUE(f.controller->Start(f.workers.OnThread([] { return true; }, {"Applied."})));
     f.finished.reset();
     f.controller.reset();
-    EXPECT_TRUE(workEnded.load());
+    QTest::qWait(50);  // the work's end arrives
+    EXPECT_TRUE(f.prompt.shown.empty());
 }
 
-// An Apply against a keyboard that takes 10 ms for each reply and leaves two requests unanswered: the window
-// thread's event loop keeps running, measured by the largest gap between the ticks of a 10 ms timer.
+// An Apply, carried out by the keyboard model, against a keyboard that takes 10 ms for each reply and leaves two
+// requests unanswered: the window thread's event loop keeps running, measured by the largest gap between the ticks
+// of a 10 ms timer.
 TEST(ApplyController, TheWindowThreadKeepsRunningDuringAnApplyAgainstASlowKeyboard) {
     ControllerFixture f;
     test::SimLink sim = test::MakeSimLink();
@@ -235,7 +251,9 @@ TEST(ApplyController, TheWindowThreadKeepsRunningDuringAnApplyAgainstASlowKeyboa
     sets.WorkingConfig.image->Record(0, 0x1E) = KeyRecord{KindKey, 0, 0x30, 0, 0};
     const std::filesystem::path cache = GetProfileCachePath(f.folder.Path(), 0);
     ASSERT_EQ(CreateImageFile(cache), 1);
-    ApplyContext context{sets, *sim.link, app, matrix, f.controller->WorkPrompt(), texts, cache};
+    const UserColourFiles files{f.folder.Path(), f.folder.Path() / "wskb.ini", f.folder.Path() / "UserDengColor_",
+                                f.folder.Path() / "none"};
+    KeyboardModel model(KeyboardModelServices{sim.link.get(), &app, &sets, &matrix, &texts, files, {}, {}, {}});
 
     QElapsedTimer sinceLastTick;
     qint64 largestGapMs = 0;
@@ -245,12 +263,13 @@ TEST(ApplyController, TheWindowThreadKeepsRunningDuringAnApplyAgainstASlowKeyboa
     std::atomic<qint64> workMs{0};
     sinceLastTick.start();
     ticks.start(10);
-    ASSERT_TRUE(f.controller->Start([&context, &workMs] {
-        QElapsedTimer workTime;
-        workTime.start();
-        const bool applied = ApplyPendingChanges(context);
-        workMs = workTime.elapsed();
-        return applied;
+    QElapsedTimer workTime;
+    workTime.start();
+    ASSERT_TRUE(f.controller->Start([&model, &workMs, &workTime](ApplyController::Finish finish) {
+        model.Apply([&workMs, &workTime, finish](const KeyboardModel::WorkOutcome& outcome) {
+            workMs = workTime.elapsed();
+            finish(outcome.succeeded, outcome.messages);
+        });
     }));
     ASSERT_TRUE(test::WaitUntil([&] { return f.finished->count() > 0; }, 10000));
     ticks.stop();

@@ -64,24 +64,22 @@ protected:
         app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;
         app_.lastDeviceCount = 1;
 
+        model_ = std::make_unique<KeyboardModel>(KeyboardModelServices{
+            sim_.link.get(), &app_, &sets_, &matrix_, &texts_, files_, dir_.Path() / "state", [] { return false; },
+            [](int effect) { return effect == kBreathing ? std::string("Breathing") : std::string(); }});
         KeyboardConnection connection;
+        connection.model = model_.get();
         connection.sets = &sets_;
-        connection.link = sim_.link.get();
         connection.app = &app_;
-        connection.defaultMatrix = &matrix_;
         connection.texts = &texts_;
         connection.prompt = &prompt_;
         connection.userFiles = files_;
         connection.gKeyBankIsB = [] { return false; };
         window_->ConnectKeyboard(std::move(connection));
-        window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);  // arrival
-
-        model_ = std::make_unique<KeyboardModel>(KeyboardModelServices{
-            sim_.link.get(), &app_, &sets_, &matrix_, &texts_, files_, dir_.Path() / "state", [] { return false; },
-            [](int effect) { return effect == kBreathing ? std::string("Breathing") : std::string(); }});
         view_ = std::make_unique<KeyboardModelView>(*window_, *model_, [this] { return editorOpen_; });
-        model_->Refresh();
-        ASSERT_TRUE(WaitFor([this] { return model_->State().activeProfile == 0; })) << "the model has read the keyboard";
+        window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);  // arrival
+        ASSERT_TRUE(WaitFor([this] { return model_->State().activeProfile == 0 && window_->Lighting().State(); }))
+            << "the model has read the keyboard";
         std::string error;
         ASSERT_TRUE(KeyboardBus::Offer(*model_, test::ConnectPrivateBus(QStringLiteral("view-service")), &error))
             << error;
@@ -92,8 +90,8 @@ protected:
         QDBusConnection::disconnectFromBus(QStringLiteral("view-client"));
         QDBusConnection::disconnectFromBus(QStringLiteral("view-service"));
         view_.reset();
-        model_.reset();
         window_.reset();
+        model_.reset();
     }
 
     QDBusMessage Method(const QString& method, const QVariantList& arguments) {
@@ -143,7 +141,9 @@ TEST_F(KeyboardModelViewTest, AProfileAndEffectChosenOverTheBusShowInTheWindowAn
     EXPECT_EQ(window_->Profiles().MarkedProfile(), 1);
     EXPECT_EQ(window_->Sync().UiProfile(), 1);
     ASSERT_GE(LineOf(kBreathing), 0);
-    EXPECT_EQ(window_->Lighting().Controls().effectList->currentIndex(), LineOf(kBreathing));
+    EXPECT_TRUE(WaitFor([this] {
+        return window_->Lighting().Controls().effectList->currentIndex() == LineOf(kBreathing);
+    })) << "the window reads the profile's lighting again when the model tells of the change";
 
     // An edit of key A in the window, then Apply: it goes to profile 1, which stays active and breathing.
     {
@@ -230,11 +230,16 @@ TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) 
     // The window's own painting is told to the model (the OpenRGB server pushes it to its clients).
     QSignalSpy painted(model_.get(), &KeyboardModel::KeyColoursPainted);
     window_->OnKeyButton(kKeyA);
-    ASSERT_EQ(painted.count(), 1);
+    ASSERT_TRUE(WaitFor([&] { return painted.count() == 1; }));
     EXPECT_EQ(painted[0][0].toInt(), 0);
 }
 
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
+    {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(0)[kKeyARecord].kind = 1;
+    }
+    window_->SetChangesPending(true);
     QSignalSpy changed(model_.get(), &KeyboardModel::PropertiesChanged);
     QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
     window_->ApplyChanges();

@@ -56,8 +56,13 @@ protected:
         window_->ConnectKeyboard(std::move(connection));
     }
 
-    void Deliver(PrivateMessage m, uint32_t tag) { window_->OnPrivateMessage(MessageNumber(m), tag, 0); }
+    // A message to the window, and what the keyboard model does for it carried out and drawn.
+    void Deliver(PrivateMessage m, uint32_t tag) {
+        window_->OnPrivateMessage(MessageNumber(m), tag, 0);
+        Settle();
+    }
     std::size_t ReportsReceived() {
+        Settle();
         std::lock_guard lock(sim_.keyboard.Lock());
         return sim_.keyboard.Received().size();
     }
@@ -79,6 +84,7 @@ protected:
         QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
         window_->OnCommand(command);
         ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+        Settle();
     }
     std::vector<uint8_t> KeyBlockOnTheKeyboard(int profile) {
         std::lock_guard lock(sim_.keyboard.Lock());
@@ -279,6 +285,7 @@ TEST_F(KeyboardWindowTest, AReportRateButtonWritesItsRateIntoTheShownProfileAndI
     Deliver(PrivateMessage::Prof, kTagProf);
     window_->OnProfileButton(1);  // shows profile index 1 without switching the keyboard's active profile
     window_->OnCommand(1169);
+    Settle();
     std::lock_guard lock(sim_.keyboard.Lock());
     EXPECT_EQ(sim_.keyboard.Memory().lighting[1 * kLightingRecordSize + 15], 2);
     EXPECT_EQ(window_->Profiles().MarkedReportRate(), 2);
@@ -290,6 +297,7 @@ TEST_F(KeyboardWindowTest, TheActiveProfilesButtonShowsItsLightingAndSwitchesNot
     const std::size_t before = ReportsReceived();
     window_->OnCommand(ProfileBar::kProfileButtons[1]);
     EXPECT_EQ(window_->Sync().UiProfile(), 1);
+    Settle();
     std::lock_guard lock(sim_.keyboard.Lock());
     const auto& received = sim_.keyboard.Received();
     ASSERT_GT(received.size(), before) << "the lighting is read";

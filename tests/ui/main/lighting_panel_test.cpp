@@ -72,6 +72,7 @@ protected:
 
     void Arrive() {
         window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::Prof), kTagProf, 0);
+        Settle();
         ASSERT_TRUE(Panel().State().has_value());
     }
     LightingPanel& Panel() { return window_->Lighting(); }
@@ -79,10 +80,12 @@ protected:
 
     // The reports received from now on.
     void Mark() {
+        Settle();
         std::lock_guard lock(sim_.keyboard.Lock());
         mark_ = sim_.keyboard.Received().size();
     }
     std::vector<Received> SinceMark() {
+        Settle();
         std::lock_guard lock(sim_.keyboard.Lock());
         std::vector<Received> out;
         const auto& all = sim_.keyboard.Received();
@@ -115,16 +118,21 @@ protected:
         sim_.keyboard.Memory().lighting[profile * kLightingRecordSize + offset] = value;
     }
     // A lighting change made on the keyboard: read again and shown.
-    void KeyboardChangedItsLighting() { window_->Sync().OnLightingChanged(); }
+    void KeyboardChangedItsLighting() {
+        window_->Sync().OnLightingChanged();
+        Settle();
+    }
 
     int LineOf(int effect) { return LineOfEffect(Panel().Model().Lines(), effect).value_or(-1); }
     // The user picks a line of a list box (as a click in its drop-down does).
-    static void Pick(QComboBox& box, int line) {
+    void Pick(QComboBox& box, int line) {
         box.setCurrentIndex(line);
         emit box.activated(line);
+        Settle();
     }
     void OpenPanel() {
         if (!Panel().IsOpen()) Controls().panelPicture->Clicked(lighting_id::kPanelPicture);
+        Settle();
         ASSERT_TRUE(Panel().IsOpen());
     }
     void ChooseEffect(int effect) {
@@ -134,10 +142,15 @@ protected:
     void SliderMessage(int controlId, int position) {
         window_->OnPrivateMessage(static_cast<uint32_t>(PrivateMessage::SliderMoved), static_cast<uint32_t>(controlId),
                                   position);
+        Settle();
     }
-    bool Shown(int controlId) { return !Controls().Control(controlId)->isHidden(); }
+    bool Shown(int controlId) {
+        Settle();
+        return !Controls().Control(controlId)->isHidden();
+    }
     // The colour at the edge of a key button (its frame while painted).
     QColor FrameOf(int controlId) {
+        Settle();
         CPngButton* button = window_->Keys().Button(controlId);
         button->resize(20, 20);  // the fixture's skin places every key at 1 x 1
         return button->grab().toImage().pixelColor(1, 1);
@@ -170,6 +183,7 @@ protected:
                 break;
             case test::LightingControl::UserMode: Pick(*c.userModeList, change.value); break;
         }
+        Settle();
     }
 };
 
@@ -279,6 +293,7 @@ TEST_F(LightingPanelTest, TextRefreshReadsTheLightingAndTheEffectListAgain) {
                       [](uint8_t number) { return number != 0; }) = 0;
     }
     window_->OnCommand(command_id::kTextRefresh);
+    Settle();
     ASSERT_TRUE(Panel().State().has_value());
     EXPECT_EQ(Panel().State()->brightness, 2);
     EXPECT_EQ(Controls().effectList->count(), linesBefore - 1);
@@ -388,13 +403,25 @@ TEST_F(LightingPanelTest, AKeyboardSideLightingChangeDuringApplyIsReadOnceApplyH
     KeyboardChangedItsLighting();
     ASSERT_EQ(Controls().effectList->currentIndex(), LineOf(2));
 
-    // While Apply holds the device link the window thread must not wait for it: the re-read waits instead.
-    window_->Sync().SetBusy(true);
+    // While Apply holds the device link on the model's worker the window thread does not wait for it: the re-read
+    // waits there, behind the Apply.
+    {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(0)[0x1E].kind = 1;
+    }
+    window_->SetChangesPending(true);
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Faults().latency = std::chrono::milliseconds(5);
+    }
+    QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+    window_->ApplyChanges();
     SetRecordByte(0, 0, 4);
-    KeyboardChangedItsLighting();
+    window_->Sync().OnLightingChanged();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(2)) << "nothing read while Apply runs";
-
-    window_->Sync().SetBusy(false);
+    ASSERT_TRUE(finished.wait(10000));
+    Settle();
     EXPECT_EQ(Controls().effectList->currentIndex(), LineOf(7)) << "read as soon as Apply has finished";
 }
 
@@ -499,6 +526,7 @@ TEST_F(LightingPanelTest, TheActiveProfilesButtonShowsItsLightingClosesThePanelA
     SetRecordByte(0, 1, 2);  // brightness 2, made on the keyboard
     Mark();
     window_->OnCommand(ProfileBar::kProfileButtons[0]);
+    Settle();
     EXPECT_FALSE(Panel().IsOpen());
     EXPECT_EQ(Controls().panelPicture->PictureName(), QStringLiteral("dengup"));
     EXPECT_EQ(Controls().brightness->Position(), 2) << "the profile's lighting was read again";
@@ -542,6 +570,7 @@ TEST_F(LightingPanelTest, PaintingSendsTheKeysColourToTheBankOfTheUserMode) {
     EXPECT_EQ(sent.back().command, kEnd);
 
     Controls().toolBaseColour->Clicked(lighting_id::kToolBaseColour);
+    Settle();
     EXPECT_EQ(Controls().toolBaseColour->PictureName(), QStringLiteral("user2down"));
     Controls().baseColourButton->Choose(0x00FF00);
     Mark();
@@ -588,6 +617,7 @@ TEST_F(LightingPanelTest, RenamingTheUserModeKeepsTheNewName) {
     Pick(list, 1);
     list.lineEdit()->setText(QStringLiteral("Evening"));
     emit list.lineEdit()->editingFinished();
+    Settle();
     EXPECT_EQ(list.itemText(1), QStringLiteral("Evening"));
     EXPECT_EQ(Panel().Model().UserModes().names[1], "Evening");
     KeyboardChangedItsLighting();

@@ -4,6 +4,7 @@
 // before opening and connecting.
 #pragma once
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/sim_link.h"
 #include "tests/support/temp_folder.h"
+#include "service/keyboard_model.h"
 #include "ui/main/keyboard_connection.h"
 #include "ui/main/tessel_dlg.h"
 
@@ -29,8 +31,22 @@ namespace tessel::test {
 
 class SimKeyboardWindowTest : public testing::Test {
 protected:
-    // The window goes before the fixture's members its services point at.
-    void TearDown() override { window_.reset(); }
+    // The window goes before the fixture's members its services point at, the model after it.
+    void TearDown() override {
+        window_.reset();
+        model_.reset();
+    }
+
+    // Every request the window asked of the keyboard model has been carried out and its outcome drawn.
+    void Settle() {
+        if (!model_) return;
+        for (int round = 0; round < kSettleRounds; ++round) {
+            model_->WaitUntilIdle();
+            QCoreApplication::processEvents();  // the outcomes, queued to the window thread
+            if (model_->RequestsWaiting() == 0) return;
+        }
+        ADD_FAILURE() << "the keyboard model did not settle";
+    }
 
     // The services every window of these tests has, over an empty skin; texts read as their keys.
     MainWindowServices WindowServices() {
@@ -53,18 +69,23 @@ protected:
         ASSERT_TRUE(RefreshDefaultMatrix(*sim_.link, matrix_));
         app_.macroCapacity = sim::kDefaultMacroCapacityUnits * kMacroCapacityUnit;
     }
-    // The window's connection to the simulated keyboard, with the per-user files below the folder and no
-    // template; the G-key bank reads as A.
+    UserColourFiles SimUserFiles() const {
+        return {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini", dir_.Path() / "Morvane" / "UserDengColor_",
+                dir_.Path() / "none"};
+    }
+    // The window's connection to the simulated keyboard through a keyboard model of its own, with the per-user
+    // files below the folder and no template; the G-key bank reads as A.
     KeyboardConnection SimConnection() {
+        model_ = std::make_unique<KeyboardModel>(KeyboardModelServices{
+            sim_.link.get(), &app_, &sets_, &matrix_, &texts_, SimUserFiles(), dir_.Path() / "state",
+            [] { return false; }, [](int) { return std::string(); }});
         KeyboardConnection connection;
+        connection.model = model_.get();
         connection.sets = &sets_;
-        connection.link = sim_.link.get();
         connection.app = &app_;
-        connection.defaultMatrix = &matrix_;
         connection.texts = &texts_;
         connection.prompt = &prompt_;
-        connection.userFiles = {dir_.Path() / "Morvane", dir_.Path() / "Morvane" / "wskb.ini",
-                                dir_.Path() / "Morvane" / "UserDengColor_", dir_.Path() / "none"};
+        connection.userFiles = SimUserFiles();
         connection.gKeyBankIsB = [] { return false; };
         return connection;
     }
@@ -78,6 +99,8 @@ protected:
     RecordingPrompt prompt_;
     MemorySettingsStore settings_;
     bool editorOpen_ = false;
+    static constexpr int kSettleRounds = 100;  // requests whose outcomes ask for more, at most
+    std::unique_ptr<KeyboardModel> model_;
     std::unique_ptr<CTesselDlg> window_;
 };
 

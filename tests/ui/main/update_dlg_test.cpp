@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "device/command_report.h"
+#include "device/command_set.h"
 #include "device/device_constants.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_helpers.h"
@@ -60,7 +61,10 @@ protected:
     UpdateDialogServices Services() {
         UpdateDialogServices services;
         services.paths = BuildFixedPaths(dir_.Path(), "tessel");
-        services.link = sim_.link.get();
+        // The boot-mode command as the keyboard model sends it, answered here at once.
+        services.enterBootMode = [this](std::function<void(bool)> entered) {
+            entered(EnterBootMode(*sim_.link) == kResultDone);
+        };
         services.prompt = &prompt_;
         services.text = [](std::string_view key) { return std::string(key); };
         services.chooseUpdater = [this](QWidget*, const fs::path& folder) {
@@ -254,7 +258,7 @@ TEST_F(UpdateDialogTest, AKeyboardThatRefusesBootModeShowsTheSecondMessageAndKee
         }
         prompt_.messages.clear();
         UpdateDialogServices services = Services();
-        if (!c.withLink) services.link = nullptr;
+        if (!c.withLink) services.enterBootMode = nullptr;
         Dlg::SetUpdaterPath(updater);
         auto dialog = Shown(std::move(services));
         dialog->Button(Dlg::kIdUpdate).click();
