@@ -31,6 +31,7 @@ void KeyboardModel::OnPresenceChanged(bool present) {
     ++presenceGeneration_;
     keyboardPresent_ = present;
     arrivalRead_ = false;
+    arrivalReading_ = false;
     if (present) {
         // The keyboard is announced present together with what is read of it, never before.
         if (CanReadConfiguration()) {

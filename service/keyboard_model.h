@@ -126,6 +126,8 @@ public:
     // The keyboard's configuration and the window's lighting have been read since it arrived (a window made later
     // draws them at once).
     bool ArrivalRead() const { return arrivalRead_; }
+    // The keyboard's arrival read has been asked for and has not ended.
+    bool ArrivalReading() const { return arrivalReading_; }
     // A keyboard arrived while a window shows it: its configuration, the window's lighting (of the keyboard's
     // active profile) and the state are read in one request; ConfigurationRead and ShownLightingChanged follow.
     // done follows on the window thread once it has been read and told (also when the keyboard left meanwhile).
@@ -179,6 +181,8 @@ signals:
     // The keyboard's configuration was read into the working configuration on its arrival (loaded: it could be;
     // otherwise the working configuration is a fallback).
     void ConfigurationRead(bool loaded);
+    // The keyboard's arrival is being read (ConfigurationRead follows).
+    void ArrivalReadStarted();
 
 private:
     // What a request's work gives back to the window thread.
@@ -223,7 +227,8 @@ private:
     // The active lighting's key colours of profile taken again from its light-mode file.
     void ReloadKeyColours(int profile);
     // On the worker: the window's lighting action, with the state read after it when it changed the keyboard.
-    Outcome LightingOutcome(const LightingAction& action);
+    // active: the active profile the model knew when it was asked (-1: unknown, read then).
+    Outcome LightingOutcome(const LightingAction& action, int active);
     // On the worker: the state read, reusing the window's lighting when it is the active profile's.
     void ReadWithShown(Outcome& outcome, const LightingAction& shownRead);
     void TakeShown(Outcome& outcome);
@@ -247,6 +252,7 @@ private:
     int configurationRequests_ = 0;  // requests that replace the configuration, asked and not finished
     bool keyboardPresent_ = false;  // what requests go by; the state announces it with the first read
     bool arrivalRead_ = false;
+    bool arrivalReading_ = false;
     int shownProfile_ = 0;  // the profile whose lighting the window shows
     std::shared_ptr<const LightingModel> shownLighting_;  // its lighting, on the window thread
     LightingModel workerLighting_;  // the same, on the worker: the panel's lighting model

@@ -44,13 +44,12 @@ void KeyboardModel::ReadWithShown(Outcome& outcome, const LightingAction& shownR
     outcome.state = ReadKeyboard(KeyboardState{}, &outcome.lighting, &workerLighting_, active);
 }
 
-KeyboardModel::Outcome KeyboardModel::LightingOutcome(const LightingAction& action) {
+KeyboardModel::Outcome KeyboardModel::LightingOutcome(const LightingAction& action, int active) {
     Outcome outcome;
     outcome.shown = std::make_shared<LightingActionOutcome>(
         CarryOutLightingAction(workerLighting_, *services_.link, services_.userFiles, action));
     // The other views learn of what the window changed: the state follows the lighting as it now stands.
     if (action.Reads() || outcome.shown->write.sent) {
-        const int active = state_.activeProfile;
         outcome.state = ReadKeyboard(KeyboardState{}, &outcome.lighting, &workerLighting_,
                                      active >= 0 ? std::optional<int>(active) : std::nullopt);
     }
@@ -60,7 +59,8 @@ KeyboardModel::Outcome KeyboardModel::LightingOutcome(const LightingAction& acti
 void KeyboardModel::ChangeLighting(const LightingAction& action, LightingDone done, const std::string& replaceKind) {
     if (services_.link == nullptr || services_.app == nullptr) return;
     if (action.Reads()) shownProfile_ = action.profile;
-    Post([this, action] { return LightingOutcome(action); },
+    // The active profile as the model knows it now: the worker never reads the window thread's state.
+    Post([this, action, active = state_.activeProfile] { return LightingOutcome(action, active); },
          [this, done = std::move(done)](Outcome& outcome) {
              TakeRead(outcome);
              TakeShown(outcome);
@@ -96,6 +96,8 @@ void KeyboardModel::ReadKeyboardOnArrival(std::function<void()> done) {
         return;
     }
     const uint64_t generation = presenceGeneration_;
+    arrivalReading_ = true;
+    emit ArrivalReadStarted();
     Post(
         [this] {
             Outcome outcome;
@@ -112,6 +114,7 @@ void KeyboardModel::ReadKeyboardOnArrival(std::function<void()> done) {
         },
         [this, generation](Outcome& outcome) {
             if (generation != presenceGeneration_) return;  // the keyboard left meanwhile
+            arrivalReading_ = false;
             if (outcome.shown) shownProfile_ = outcome.shown->lighting.UiProfile();
             arrivalRead_ = true;
             TakeRead(outcome);

@@ -37,15 +37,28 @@ void ConfigurationNotice::Place(const std::string& layoutFile) {
     PlaceControl(*readAgain_, layoutFile, kSkinButtonSection, "NOTICE_READ_AGAIN");
 }
 
-void ConfigurationNotice::Relabel(const QString& text, const QString& readAgain) {
-    text_->setText(text);
+void ConfigurationNotice::Relabel(const QString& text, const QString& readAgain, const QString& reading) {
+    notReadText_ = text;
+    readingText_ = reading;
     readAgain_->setText(readAgain);
+    Update();
 }
 
 void ConfigurationNotice::Show(ConfigurationSource source) {
     shown_ = source == ConfigurationSource::Fallback;
-    text_->setVisible(shown_);
-    readAgain_->setVisible(shown_);
+    Update();
+}
+
+void ConfigurationNotice::ShowReading(bool reading) {
+    reading_ = reading;
+    Update();
+}
+
+// While the keyboard is read, that is all the notice says: whether it can be read is not known yet.
+void ConfigurationNotice::Update() {
+    text_->setText(reading_ ? readingText_ : notReadText_);
+    text_->setVisible(reading_ || shown_);
+    readAgain_->setVisible(!reading_ && shown_);
 }
 
 }  // namespace tessel

@@ -1,5 +1,6 @@
-// The main window's notice that the keyboard's configuration could not be read: while the working configuration
-// is a fallback the window says so in its title row and offers to read the keyboard again.
+// The main window's notice about the keyboard's configuration in its title row: while the keyboard is being read
+// the window says so (the keys take no clicks until it has been read), and while the working configuration is a
+// fallback the window says that it could not be read and offers to read the keyboard again.
 #pragma once
 
 #include <QObject>
@@ -23,10 +24,13 @@ public:
 
     // Places the text and the button from the window's layout file.
     void Place(const std::string& layoutFile);
-    void Relabel(const QString& text, const QString& readAgain);
-    // Shown exactly while the source is a fallback.
+    void Relabel(const QString& text, const QString& readAgain, const QString& reading);
+    // The fallback notice is shown exactly while the source is a fallback (and the keyboard is not being read).
     void Show(ConfigurationSource source);
     bool IsShown() const { return shown_; }
+    // The keyboard is being read (true) or has been.
+    void ShowReading(bool reading);
+    bool Reading() const { return reading_; }
     QPushButton& ReadAgainButton() { return *readAgain_; }
 
 signals:
@@ -36,7 +40,10 @@ signals:
 private:
     std::unique_ptr<QLabel> text_;
     std::unique_ptr<QPushButton> readAgain_;
+    QString notReadText_, readingText_;
     bool shown_ = false;
+    bool reading_ = false;
+    void Update();
 };
 
 }  // namespace tessel

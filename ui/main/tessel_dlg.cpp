@@ -285,7 +285,8 @@ void CTesselDlg::OnLanguage(int languageIndex) {
     okButton_->setText(LangText("PROFILE_OK", languageIndex));
     cancelButton_->setText(LangText("PROFILE_CANCLE", languageIndex));
     applyButton_->setText(LangText("PROFILE_APPLY", languageIndex));
-    notice_->Relabel(LangText("MAIN_CONFIG_NOT_READ", languageIndex), LangText("MAIN_READ_AGAIN", languageIndex));
+    notice_->Relabel(LangText("MAIN_CONFIG_NOT_READ", languageIndex), LangText("MAIN_READ_AGAIN", languageIndex),
+                     LangText("MAIN_READING_KEYBOARD", languageIndex));
     const char* profileKeys[] = {"PROFILE_1", "PROFILE_2", "PROFILE_3"};
     for (std::size_t i = 0; i < ProfileBar::kProfileButtons.size(); ++i)
         profileBar_->Button(ProfileBar::kProfileButtons[i])->setText(LangText(profileKeys[i], languageIndex));
@@ -317,7 +318,9 @@ void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
     }
     lighting_->Connect(connection.model);
     if (KeyboardModel* model = connection.model) {
+        connect(model, &KeyboardModel::ArrivalReadStarted, this, [this] { notice_->ShowReading(true); });
         connect(model, &KeyboardModel::ConfigurationRead, this, [this] {
+            notice_->ShowReading(false);
             sync_->OnConfigurationRead();
             ShowConfigurationSource();
         });
@@ -328,7 +331,8 @@ void CTesselDlg::ConnectKeyboard(KeyboardConnection connection) {
     }
     KeyboardModel* model = connection.model;
     sync_->Connect(std::move(connection));
-    // Contents made after the keyboard arrived draw what the model has read of it.
+    // Contents made after the keyboard arrived draw what the model has read of it, or say that it is being read.
+    if (model != nullptr && model->ArrivalReading()) notice_->ShowReading(true);
     if (model != nullptr && model->ArrivalRead()) {
         sync_->OnConfigurationRead();
         ShowConfigurationSource();
@@ -340,6 +344,7 @@ void CTesselDlg::StartLightingRereadTimer() { lightingRereadTimer_.start(); }
 
 void CTesselDlg::OnKeyButton(int controlId) {
     EnsureContents();
+    if (notice_->Reading()) return;  // the keys take clicks once the keyboard has been read
     if (lighting_->IsOpen()) return lighting_->PaintKey(controlId);
     // Nothing is edited in a fallback: the keyboard is read again first.
     if (!EnsureConfigurationRead()) return;

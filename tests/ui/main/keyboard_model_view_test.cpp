@@ -11,7 +11,10 @@
 
 #include "base/memory_settings_store.h"
 #include "config/image_file.h"
+#include "device/command_report.h"
+#include "device/command_set.h"
 #include "device/device_constants.h"
+#include "device/lighting_record.h"
 #include "lighting/keyboard_status.h"
 #include "service/keyboard_bus.h"
 #include "tests/support/fakes.h"
@@ -232,6 +235,66 @@ TEST_F(KeyboardModelViewTest, KeyColoursSetThroughTheModelShowOnTheWindowsKeys) 
     window_->OnKeyButton(kKeyA);
     ASSERT_TRUE(WaitFor([&] { return painted.count() == 1; }));
     EXPECT_EQ(painted[0][0].toInt(), 0);
+}
+
+// A restore asked over the bus while the window's Apply sends the same configuration is refused with Busy, and
+// the window's Apply waits for a restore that runs: one piece of work on the configuration at a time.
+TEST_F(KeyboardModelViewTest, ABusRestoreDuringTheWindowsApplyIsRefusedAndTheOtherWayRound) {
+    const std::string file = (dir_.Path() / "keys.fwc").string();
+    ASSERT_EQ(Method(QStringLiteral("Backup"), {QString::fromStdString(file)}).type(), QDBusMessage::ReplyMessage);
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Faults().latency = std::chrono::milliseconds(3);  // the Apply takes a while
+    }
+    {
+        std::lock_guard lock(sets_.WorkingConfigLock);
+        sets_.WorkingConfig.image->Block(0)[kKeyARecord].kind = 1;
+    }
+    window_->SetChangesPending(true);
+    QSignalSpy finished(&window_->Apply(), &ApplyController::Finished);
+    window_->ApplyChanges();
+    const QDBusMessage refused = Method(QStringLiteral("Restore"), {QString::fromStdString(file)});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.tessel.Tessel1.Error.Busy"));
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    EXPECT_TRUE(finished[0][0].toBool()) << "the Apply went on undisturbed";
+
+    QDBusPendingCall restore = client_->asyncCall(
+        QDBusMessage::createMethodCall(QString::fromLatin1(kBusName), QString::fromLatin1(kBusPath),
+                                       QString::fromLatin1(kBusInterface), QStringLiteral("Restore"))
+        << QString::fromStdString(file));
+    ASSERT_TRUE(WaitFor([this] { return model_->State().busy; }));
+    prompt_.messages.clear();
+    window_->SetChangesPending(true);
+    window_->ApplyChanges();
+    EXPECT_EQ(prompt_.messages, std::vector<std::string>{"SERVICE_BUSY"});
+    EXPECT_FALSE(window_->Apply().Busy());
+    ASSERT_TRUE(WaitFor([&] { return restore.isFinished(); }, 30s));
+    EXPECT_EQ(restore.reply().type(), QDBusMessage::ReplyMessage) << restore.reply().errorMessage().toStdString();
+}
+
+// The keyboard tells that its lighting changed: the model reads it once, and the window's panel and the bus
+// property both show what it read.
+TEST_F(KeyboardModelViewTest, AKeyboardSideLightingChangeIsReadOnceForEveryView) {
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        sim_.keyboard.Memory().lighting[kLightBrightness] = 2;
+        sim_.keyboard.Received().clear();
+    }
+    model_->OnLightingChangedOnKeyboard();
+    ASSERT_TRUE(WaitFor([this] {
+        return model_->State().brightness == 2 && window_->Lighting().State() &&
+               window_->Lighting().State()->brightness == 2;
+    }));
+    model_->WaitUntilIdle();
+    std::vector<Report> recordReads;
+    {
+        std::lock_guard lock(sim_.keyboard.Lock());
+        for (const Report& r : sim_.keyboard.Received())
+            if (r[kReportCommandOffset] == static_cast<uint8_t>(CommandCode::ReadLighting) &&
+                (recordReads.empty() || recordReads.back() != r))
+                recordReads.push_back(r);
+    }
+    EXPECT_EQ(recordReads.size(), static_cast<std::size_t>(kProfileCount)) << "each profile's record read once";
 }
 
 TEST_F(KeyboardModelViewTest, TheWindowsApplyIsAnnouncedAsBusy) {
