@@ -13,6 +13,10 @@
 #include "cli/console_prompt.h"
 #include "device/report_transport.h"
 
+namespace tessel {
+class ReportTrace;
+}
+
 namespace tessel::cli {
 
 inline constexpr int kExitDone = 0;
@@ -43,6 +47,9 @@ struct CommandEnv {
     // The program's settings store, where rules keeps the per-application rules when the program does not run.
     // nullptr: there is none (no absolute folder for the settings file).
     SettingsStore* settings = nullptr;
+    // The --trace file's writer (the same object as reportObserver): what the running program records for a
+    // command asked through it is added there.
+    ReportTrace* trace = nullptr;
 };
 
 // Commands that talk to the keyboard.

@@ -15,10 +15,11 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/keyboard_access.h"
-#include "cli/report_trace.h"
+#include "device/report_trace.h"
 #include "cli/restore_safety.h"
 
 using namespace tessel::cli;
+using tessel::ReportTrace;
 
 namespace {
 
@@ -68,6 +69,7 @@ int Run(const Options& options, const std::vector<std::string>& args) {
         }
         trace = std::make_unique<ReportTrace>(traceFile, CommandLine(args));
         env.reportObserver = trace.get();
+        env.trace = trace.get();
     }
     for (const CommandEntry& entry : kCommandTable) {
         if (entry.name == options.command) return entry.run(env);

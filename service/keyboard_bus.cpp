@@ -69,7 +69,21 @@ KeyboardModel::Done KeyboardBus::Reply(const QDBusMessage& message) {
     return [connection = connection_, message](ServiceResult result) { Answer(connection, message, result); };
 }
 
-void KeyboardBus::SelectProfile(int profile, const QDBusMessage& message) { model_.SelectProfile(profile, Reply(message)); }
+KeyboardBus::TraceScope KeyboardBus::TraceFor(const QDBusMessage& message) {
+    model_.TraceRequests(traces_.Of(message.service()));
+    return TraceScope{model_};
+}
+
+void KeyboardBus::BeginTrace(const QDBusMessage& message) { traces_.Begin(message.service()); }
+
+QString KeyboardBus::EndTrace(const QDBusMessage& message) {
+    return QString::fromStdString(traces_.End(message.service()));
+}
+
+void KeyboardBus::SelectProfile(int profile, const QDBusMessage& message) {
+    const TraceScope traced = TraceFor(message);
+    model_.SelectProfile(profile, Reply(message));
+}
 
 void KeyboardBus::SetLighting(const QVariantMap& options, const QDBusMessage& message) {
     KeyboardModel::Done reply = Reply(message);
@@ -81,23 +95,28 @@ void KeyboardBus::SetLighting(const QVariantMap& options, const QDBusMessage& me
                                                       QString::fromStdString(badKey)));
         return;
     }
+    const TraceScope traced = TraceFor(message);
     model_.SetLighting(*read, std::move(reply));
 }
 
 void KeyboardBus::Backup(const QString& path, const QDBusMessage& message) {
+    const TraceScope traced = TraceFor(message);
     model_.Backup(path.toStdString(), Reply(message));
 }
 
 void KeyboardBus::Restore(const QString& path, const QDBusMessage& message) {
+    const TraceScope traced = TraceFor(message);
     model_.Restore(path.toStdString(), Reply(message));
 }
 
 QString KeyboardBus::Lighting(int profile, const QDBusMessage& message) {
+    const TraceScope traced = TraceFor(message);
     model_.ReadLighting(profile, Reply(message));
     return {};
 }
 
 QString KeyboardBus::Info(const QDBusMessage& message) {
+    const TraceScope traced = TraceFor(message);
     model_.Info(Reply(message));
     return {};
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/bus_names.h"
+#include "service/bus_traces.h"
 #include "service/keyboard_model.h"
 
 namespace tessel {
@@ -62,15 +63,27 @@ public slots:
     QString Lighting(int profile, const QDBusMessage& message);
     QString Info(const QDBusMessage& message);
     void SetOpenRgbServer(bool on, const QDBusMessage& message);
+    // The caller's requests from now on record their exchanges with the keyboard, until EndTrace gives them (as
+    // the lines tesselctl --trace writes).
+    void BeginTrace(const QDBusMessage& message);
+    QString EndTrace(const QDBusMessage& message);
 
 private:
     static void Answer(QDBusConnection connection, const QDBusMessage& message, const ServiceResult& result);
     // Marks message for a delayed reply and gives the callback that sends it.
+    // The caller's trace, if it opened one, records the model requests the method asks.
     KeyboardModel::Done Reply(const QDBusMessage& message);
+    // Ends what Reply began: the model's requests are traced for nobody from now on.
+    struct TraceScope {
+        KeyboardModel& model;
+        ~TraceScope() { model.TraceRequests(nullptr); }
+    };
+    TraceScope TraceFor(const QDBusMessage& message);
     void AnnounceChanges(const QStringList& names);
 
     KeyboardModel& model_;
     QDBusConnection connection_;
+    BusTraces traces_;
 };
 
 }  // namespace tessel

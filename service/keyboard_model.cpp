@@ -197,12 +197,16 @@ void KeyboardModel::Post(Work work, Finish finish, Done done, const std::string&
         };
     }
     worker_.Post(
-        [this, work = std::move(work), finish = std::move(finish), shared] {
+        [this, work = std::move(work), finish = std::move(finish), shared, trace = trace_] {
             Outcome outcome;
             {
                 LinkTurn& turn = services_.link->Turn();
                 std::lock_guard<LinkTurn> hold(turn);
+                // The request's own exchanges are traced: no other thread sends while it holds the turn.
+                ReportObserver* const observer = services_.link->Observer();
+                if (trace) services_.link->SetObserver(trace.get());
                 outcome = turn.KeyboardHeld() ? work() : Outcome::Of(KeyboardInUse());
+                if (trace) services_.link->SetObserver(observer);
             }
             QMetaObject::invokeMethod(
                 this,

@@ -108,6 +108,10 @@ public:
     // The window painted profile's per-key colours itself (they are on the keyboard and in the light-mode file).
     void NoteKeyColoursPainted(int profile);
 
+    // Every request asked from now until the next call records its exchanges with the keyboard there (null: none),
+    // for a command traced through the program (tesselctl --trace).
+    void TraceRequests(std::shared_ptr<ReportObserver> trace) { trace_ = std::move(trace); }
+
     // Every request asked for so far has been carried out and its outcome delivered to the window thread's
     // queue (tests and benchmarks; the window thread never waits for it).
     void WaitUntilIdle() const { worker_.WaitUntilIdle(); }
@@ -246,6 +250,7 @@ private:
     KeyboardModelServices services_;
     std::function<std::string()> refusal_;
     std::function<ServiceResult(bool)> openRgbSwitch_;
+    std::shared_ptr<ReportObserver> trace_;  // where the requests asked now record their exchanges
     KeyboardState state_;
     std::shared_ptr<const ActiveLighting> activeLighting_;
     bool windowBusy_ = false;

@@ -15,6 +15,7 @@
 #include "cli/light_mode_names.h"
 #include "cli/restore_safety.h"
 #include "cli/temporary_file.h"
+#include "device/report_trace.h"
 
 namespace tessel::cli {
 
@@ -27,7 +28,17 @@ constexpr const char* kKeyboardConnectionName = "tesselctl";
 
 class BusKeyboard : public KeyboardAccess {
 public:
-    BusKeyboard(CommandEnv& env, std::unique_ptr<ProgramBus> bus) : env_(env), bus_(std::move(bus)) {}
+    // With --trace, the program records the exchanges it makes for this command; they are added to the trace
+    // file when the command is done.
+    BusKeyboard(CommandEnv& env, std::unique_ptr<ProgramBus> bus) : env_(env), bus_(std::move(bus)) {
+        if (env_.trace != nullptr) bus_->Call(kBusInterface, "BeginTrace", {}, kKeyboardCallTimeoutMs);
+    }
+    ~BusKeyboard() override {
+        if (env_.trace == nullptr) return;
+        const QDBusMessage reply = bus_->Call(kBusInterface, "EndTrace", {}, kKeyboardCallTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
+            env_.trace->Append(reply.arguments().front().toString().toStdString());
+    }
 
     std::optional<KeyboardStatus> Status() override {
         const std::optional<QString> json = CallForText("Info", {});

@@ -144,6 +144,18 @@ TEST(BusProcess, TesselctlCommandsAreCarriedOutByTheRunningProgram) {
     EXPECT_EQ(Property(bus, QStringLiteral("ActiveProfile")), QVariant(1));
     EXPECT_EQ(Property(bus, QStringLiteral("Effect")).toString(), QStringLiteral("Breathing"));
 
+    // --trace through the program: the file holds the exchanges the program made for the command, as --direct
+    // writes its own.
+    const std::filesystem::path trace = folder.Path() / "trace.txt";
+    const Finished traced = RunToEnd(
+        kTesselctl, {QStringLiteral("info"), QStringLiteral("--trace"), QString::fromStdString(trace.string())}, env);
+    EXPECT_EQ(traced.exitCode, 0) << traced.err;
+    const std::string lines = test::ReadText(trace);
+    EXPECT_NE(lines.find("tesselctl trace of: tesselctl info --trace " + trace.string() + "\n"), std::string::npos);
+    EXPECT_NE(lines.find("sent      ReadSettings (0x03), length"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("received  ReadSettings (0x03), status"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("WriteSettings"), std::string::npos) << "info writes nothing";
+
     // A JSON configuration is restored by the program too, after its safety copy.
     const std::filesystem::path json = folder.Path() / "keys.json";
     test::WriteText(json, R"({"schema": "tessel-config", "version": 1,

@@ -11,7 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/light_report.h"
-#include "cli/report_trace.h"
+#include "device/report_trace.h"
 #include "cli/restore_safety.h"
 #include "cli/rules_access.h"
 #include "config/macro_area.h"
@@ -333,7 +333,7 @@ TEST_F(KeyboardCommands, RestoreSendsNothingWhenTheKeyboardsConfigurationCannotB
 
 TEST_F(KeyboardCommands, TraceHasALineForEveryReportSentAndEveryReplyTaken) {
     std::ostringstream text;
-    ReportTrace trace(text, "tesselctl info");
+    tessel::ReportTrace trace(text, "tesselctl info");
     TakeCommandsReceived();
     ASSERT_EQ(Run(RunInfo, "info", {}, &trace).exitCode, kExitDone);
     std::size_t requests = 0;

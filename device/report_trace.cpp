@@ -1,4 +1,4 @@
-#include "cli/report_trace.h"
+#include "device/report_trace.h"
 
 #include <array>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "device/command_set.h"
 
-namespace tessel::cli {
+namespace tessel {
 
 namespace {
 
@@ -107,9 +107,14 @@ void ReportTrace::ReplyMissed(uint8_t command, std::chrono::milliseconds waited)
     Line("no reply  to " + CommandOf(command) + " within " + std::to_string(waited.count()) + " ms");
 }
 
+void ReportTrace::Append(const std::string& lines) {
+    std::lock_guard lock(mutex_);
+    out_ << lines << std::flush;
+}
+
 void ReportTrace::Line(const std::string& text) {
     std::lock_guard lock(mutex_);
     out_ << Now() << "  " << text << std::endl;  // flushed, so a trace cut short by a crash keeps what came before
 }
 
-}  // namespace tessel::cli
+}  // namespace tessel
