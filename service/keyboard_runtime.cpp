@@ -18,7 +18,7 @@ constexpr const char* kLockHolderName = "tessel";
 }  // namespace
 
 struct KeyboardRuntimeParts {
-    KeyboardRuntimeParts(LibraryBinding bound, AppContext& app, WindowEvents& window, UserPrompt& prompt,
+    KeyboardRuntimeParts(LibraryBinding bound, AppContext& app, KeyboardEvents& window, UserPrompt& prompt,
                          const TextSource& texts)
         : binding(std::move(bound)),
           link(*binding.library),
@@ -39,7 +39,7 @@ struct KeyboardRuntimeParts {
 };
 
 KeyboardRuntime* KeyboardRuntime::Start(bool simulate, const std::string& programFolder, AppContext& app,
-                                        WindowEvents& window, UserPrompt& prompt, const TextSource& texts,
+                                        KeyboardEvents& window, UserPrompt& prompt, const TextSource& texts,
                                         std::string* error) {
     const std::string path = SelectRequestLibraryPath(std::getenv("TESSEL_PORTMUX"), simulate, programFolder);
     LibraryBinding binding = BindRequestLibrary(path);

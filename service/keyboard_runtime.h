@@ -12,7 +12,7 @@
 #include "base/text_source.h"
 #include "base/user_prompt.h"
 #include "service/keyboard_model.h"
-#include "service/window_events.h"
+#include "base/keyboard_events.h"
 
 namespace tessel {
 
@@ -24,7 +24,7 @@ public:
     // programFolder); null with the reason in error when it cannot be bound. window hears the keyboard's events
     // (until the model exists, all of them); prompt and texts serve the presence logic's messages.
     static KeyboardRuntime* Start(bool simulate, const std::string& programFolder, AppContext& app,
-                                  WindowEvents& window, UserPrompt& prompt, const TextSource& texts,
+                                  KeyboardEvents& window, UserPrompt& prompt, const TextSource& texts,
                                   std::string* error);
     ~KeyboardRuntime();
 

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "device/device_events.h"
-#include "service/window_events.h"
+#include "base/keyboard_events.h"
 
 namespace tessel {
 
@@ -14,7 +14,7 @@ class KeyboardModel;
 
 class ModelDeviceEvents : public DeviceEvents {
 public:
-    explicit ModelDeviceEvents(WindowEvents& window) : window_(window) {}
+    explicit ModelDeviceEvents(KeyboardEvents& window) : window_(window) {}
 
     // The model that hears the events from now on; null stops them (it must then outlive queued calls).
     void Observe(KeyboardModel* model) { model_.store(model); }
@@ -34,7 +34,7 @@ private:
     template <typename Call>
     bool Tell(Call call);
 
-    WindowEvents& window_;
+    KeyboardEvents& window_;
     std::atomic<KeyboardModel*> model_{nullptr};
 };
 

@@ -12,10 +12,7 @@
 
 namespace tessel::test {
 
-// Interface: DeviceEvents (what the device link asks), or the window's side of it that the keyboard model passes
-// on (WindowEvents), which has the same calls.
-template <typename Interface>
-class RecordingEventsOf : public Interface {
+class RecordingEvents : public DeviceEvents {
 public:
     void GKeyBankChanged(bool bankB) override { Add(bankB ? "bank B" : "bank A"); }
     void LightingChangedOnKeyboard() override { Add("lighting changed"); }
@@ -40,8 +37,6 @@ private:
     std::mutex mutex_;
     std::vector<std::string> calls_;
 };
-
-using RecordingEvents = RecordingEventsOf<DeviceEvents>;
 
 // Answers every key with "text of KEY".
 class EchoTexts : public TextSource {

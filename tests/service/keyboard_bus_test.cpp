@@ -91,7 +91,7 @@ std::string EnglishEffect(int effect) {
 struct Program {
     test::TempFolder folder;
     test::SimLink sim = test::MakeSimLink();
-    test::RecordingEventsOf<WindowEvents> window;
+    test::RecordingEvents window;
     ModelDeviceEvents events{window};
     AppContext app;
     ConfigSets sets;

@@ -55,7 +55,7 @@ const std::filesystem::path kLayoutFile = std::filesystem::path(TESSEL_SOURCE_DI
 struct OpenRgbProgram {
     test::TempFolder folder;
     test::SimLink sim = test::MakeSimLink();
-    test::RecordingEventsOf<WindowEvents> window;
+    test::RecordingEvents window;
     ModelDeviceEvents events{window};
     AppContext app;
     ConfigSets sets;
@@ -610,13 +610,22 @@ std::vector<Report> LightingWrites(OpenRgbProgram& p) {
     return writes;
 }
 
+constexpr uint32_t kBreathingMode = 10;  // the breathing effect's mode value
+
+// The index of the device's mode with this value; the number of modes when it has none.
+template <typename Device>
+uint32_t ModeIndex(const Device& device, uint32_t value) {
+    uint32_t index = 0;
+    while (index < device.modes.size() && device.modes[index].value != value) ++index;
+    return index;
+}
+
 TEST_F(OpenRgbServerTest, AModeChangeWritesWhatThePanelWritesForTheSameChange) {
     Client client(Port());
     ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
-    uint32_t index = 0;
-    while (index < device->modes.size() && device->modes[index].value != 10) ++index;
+    const uint32_t index = ModeIndex(*device, kBreathingMode);
     ASSERT_LT(index, device->modes.size());
     ClientMode breathing = device->modes[index];
     breathing.speed = 1;
@@ -661,8 +670,7 @@ TEST_F(OpenRgbServerTest, AHundredModeChangesInASecondMakeAFewWritesEndingWithTh
     ASSERT_EQ(client.Version(5), 6u);
     const auto device = client.Device(5);
     ASSERT_TRUE(device);
-    uint32_t index = 0;
-    while (index < device->modes.size() && device->modes[index].value != 10) ++index;
+    const uint32_t index = ModeIndex(*device, kBreathingMode);
     ASSERT_LT(index, device->modes.size());
     ClientMode breathing = device->modes[index];
     program_->ClearReceived();

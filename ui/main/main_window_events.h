@@ -4,13 +4,13 @@
 
 #include <atomic>
 
-#include "service/window_events.h"
+#include "base/keyboard_events.h"
 
 namespace tessel {
 
 class CTesselDlg;
 
-class MainWindowEvents : public WindowEvents {
+class MainWindowEvents : public KeyboardEvents {
 public:
     explicit MainWindowEvents(CTesselDlg& window) : window_(window) {}
 
