@@ -37,7 +37,7 @@ int OnDeviceCountChanged(PresenceContext& context, int count) {
         // The keyboard's state is read once the program is ready in the tray, so that start-up never waits for
         // a keyboard found at start.
         context.events.WaitUntilTrayReady();
-        ReadArrivalState(context);
+        if (context.readsArrivalState.load()) ReadArrivalState(context);
         context.events.RefreshFromKeyboard();
     } else {
         context.app.activeProfile.store(-1);

@@ -2,6 +2,8 @@
 // and tray icon follow the device count.
 #pragma once
 
+#include <atomic>
+
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -33,6 +35,9 @@ struct PresenceContext {
     UserPrompt& prompt;
     const TextSource& texts;
     DefaultMatrixStore& defaultMatrix;
+    // Whether the presence logic reads the arrival state itself; false where the keyboard's owner reads it as the
+    // first step of its own arrival read (the running program's keyboard model, on its worker).
+    std::atomic<bool> readsArrivalState{true};
 };
 
 // What a keyboard that arrives must give the program before anything else talks to it: the default key matrix

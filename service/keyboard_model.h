@@ -45,6 +45,9 @@ struct KeyboardModelServices {
     std::function<std::string(int effect)> effectName;
     // The lock other programs honour (null: none); the model names its holder when it cannot be had.
     KeyboardLock* keyboardLock = nullptr;
+    // What a keyboard that arrives must give first (default matrix, macro capacity), read as the first step of the
+    // model's arrival read; none: the presence logic has read it already.
+    std::function<void()> readArrivalState{};
 };
 
 // A lighting change asked for by name: the effect by its English name or number, the rest as the request.

@@ -101,6 +101,7 @@ void KeyboardModel::ReadKeyboardOnArrival(std::function<void()> done) {
     Post(
         [this] {
             Outcome outcome;
+            if (services_.readArrivalState) services_.readArrivalState();
             UnshownKeyMarks marks;
             ProfileLoadContext load{*services_.sets,        *services_.link,  *services_.app,
                                     *services_.defaultMatrix, services_.userFiles, *services_.texts,

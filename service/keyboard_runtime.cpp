@@ -84,6 +84,9 @@ KeyboardModel& KeyboardRuntime::MakeModel(KeyboardModelServices services) {
     services.defaultMatrix = &parts_->defaultMatrix;
     services.keyboardLock = parts_->keyboardLock.get();
     services.gKeyBankIsB = [dispatcher = &parts_->dispatcher] { return dispatcher->GKeyBankIsB(); };
+    // Every exchange of an arrival runs on the model's worker: the presence logic leaves its first reads to it.
+    services.readArrivalState = [presence = &parts_->presence] { ReadArrivalState(*presence); };
+    parts_->presence.readsArrivalState.store(false);
     parts_->model = std::make_unique<KeyboardModel>(std::move(services));
     parts_->events.Observe(parts_->model.get());
     return *parts_->model;
