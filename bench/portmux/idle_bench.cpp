@@ -9,12 +9,15 @@
 //   Qt Widgets program that shows one dialog, on the same platform: each one's resident memory once settled, split
 //   into private and shared pages, anonymous and file-mapped pages, and the C heap. Goal: the program at most
 //   5 MB above the minimal one.
+// - BM_TrayIdle_KeyboardBesideMinimalDialog: the same, with the simulated keyboard attached (tessel --simulate
+//   /Start): the keyboard's arrival is read while the program waits in the tray, its window never shown. Same goal.
 // - BM_ReadThreads_SilentKeyboard / BM_ReadThreads_NoKeyboard: the hid request library in this process, over the
 //   tests' hidapi double, with the program's two reads registered: only the library's own threads are counted.
 //
 // Each measures BENCH_IDLE_SECONDS seconds (default 30) after a settling pause. Goals: at most one wake-up a
 // second and under 1 ms of processor time a minute for the hid library (in the program and alone), at most 30 MB
-// resident for the program; the simulated keyboard's run is for comparison and states none.
+// resident for the program; the simulated keyboard's run is for comparison and states none. BENCH_TESSEL_DIR
+// names the folder of another build's program (and its request libraries) to measure instead of this build's.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -197,12 +200,19 @@ void MeasureTrayIdle(benchmark::State& state, const std::vector<std::string>& ar
     }
 }
 
-const std::string kProgram = std::string(TESSEL_OUTPUT_DIR) + "/tessel";
+// The folder of the program and its request libraries: BENCH_TESSEL_DIR when set, else this build's.
+std::string ProgramFolder() {
+    const char* folder = std::getenv("BENCH_TESSEL_DIR");
+    return folder != nullptr && folder[0] != '\0' ? folder : TESSEL_OUTPUT_DIR;
+}
+
+const std::string kProgram = ProgramFolder() + "/tessel";
+const std::string kRealLibrary = ProgramFolder() + "/libportmux.so";
 
 void BM_TrayIdle_RealLibraryNoKeyboard(benchmark::State& state) {
     Sandbox sandbox;
     auto env = sandbox.Environment();
-    env["TESSEL_PORTMUX"] = std::string(TESSEL_OUTPUT_DIR) + "/libportmux.so";
+    env["TESSEL_PORTMUX"] = kRealLibrary;
     MeasureTrayIdle(state, {kProgram, "/Start"}, env, {.wakeupsAndCpu = true, .residentMemory = true});
 }
 
@@ -214,13 +224,11 @@ void BM_TrayIdle_SimulatedKeyboard(benchmark::State& state) {
 
 // Side-by-side memory: the program and the minimal dialog, each started and left to settle, then read. The
 // counters are medians over the iterations.
-void BM_TrayIdle_BesideMinimalDialog(benchmark::State& state) {
-    Sandbox sandbox;
-    auto env = sandbox.Environment();
-    env["TESSEL_PORTMUX"] = std::string(TESSEL_OUTPUT_DIR) + "/libportmux.so";
+void MeasureBesideMinimalDialog(benchmark::State& state, const std::vector<std::string>& argv,
+                                const std::map<std::string, std::string>& env) {
     std::vector<tessel::bench::MemorySplit> program, minimal;
     for (auto _ : state) {
-        RunningProgram tessel({kProgram, "/Start"}, env);
+        RunningProgram tessel(argv, env);
         RunningProgram dialog({MINIMAL_DIALOG_PATH}, env);
         if (!tessel.Ready() || !dialog.Ready()) {
             state.SkipWithError("a program did not become ready");
@@ -253,6 +261,19 @@ void BM_TrayIdle_BesideMinimalDialog(benchmark::State& state) {
     }
     state.counters["extra_MB"] = median(program, &Split::residentMb) - median(minimal, &Split::residentMb);
     state.counters["extra_MB_goal"] = kExtraMbGoal;
+}
+
+void BM_TrayIdle_BesideMinimalDialog(benchmark::State& state) {
+    Sandbox sandbox;
+    auto env = sandbox.Environment();
+    env["TESSEL_PORTMUX"] = kRealLibrary;
+    MeasureBesideMinimalDialog(state, {kProgram, "/Start"}, env);
+}
+
+// The simulated keyboard is plugged in from the start and answers each report after 1 ms.
+void BM_TrayIdle_KeyboardBesideMinimalDialog(benchmark::State& state) {
+    Sandbox sandbox;
+    MeasureBesideMinimalDialog(state, {kProgram, "--simulate", "/Start"}, sandbox.Environment());
 }
 
 int IgnoreNotification(const PortmuxNotification*) { return 1; }
@@ -297,6 +318,7 @@ void BM_ReadThreads_NoKeyboard(benchmark::State& state) { MeasureReadThreads(sta
 BENCHMARK(BM_TrayIdle_RealLibraryNoKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TrayIdle_SimulatedKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TrayIdle_BesideMinimalDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TrayIdle_KeyboardBesideMinimalDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadThreads_SilentKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ReadThreads_NoKeyboard)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
