@@ -107,6 +107,8 @@ int TesselApp::Run() {
     if (window_) window_->SetProfileFollowing(nullptr);
     following_.reset();
     modelView_.reset();
+    // The model's worker may be reading the keyboard into the configuration: it ends before that is freed.
+    if (device_ != nullptr) device_->keyboard->Stop();
     FreeConfiguration();
     window_.reset();
     return result;

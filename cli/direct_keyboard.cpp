@@ -17,6 +17,7 @@
 #include "lighting/lighting_model.h"
 #include "lighting/lighting_request.h"
 #include "profiles/backup_restore.h"
+#include "profiles/backup_target.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/light_mode_file.h"
 #include "profiles/profile_cache.h"
@@ -129,8 +130,9 @@ public:
         const std::optional<KeyMatrix> matrix = RequireDefaultMatrix(env_, *session_);
         if (!matrix) return false;
         KeyboardReadContext context{session_->Link(), session_->App(), *matrix, env_.texts};
-        if (BuildImageFileFromKeyboard(context, file) == 1) return true;
-        Fail(env_, "The keyboard's configuration could not be saved to " + file + ".");
+        std::string error;
+        if (SaveKeyboardBackup(context, file, error)) return true;
+        Fail(env_, error);
         return false;
     }
 

@@ -119,6 +119,9 @@ public:
     // queue (tests and benchmarks; the window thread never waits for it).
     void WaitUntilIdle() const { worker_.WaitUntilIdle(); }
     std::size_t RequestsWaiting() const { return worker_.Outstanding(); }
+    // The program is ending: no request runs from now on, and the one running has finished when this returns, so
+    // the configuration it may be working on can be freed.
+    void Shutdown() { worker_.Stop(); }
 
     // ---- The window ----
     // What the window's work gives back: whether it did what it was asked, and the messages to show the user.

@@ -9,6 +9,7 @@
 #include "config/text_format.h"
 #include "lighting/keyboard_status.h"
 #include "profiles/apply_changes.h"
+#include "profiles/backup_target.h"
 #include "profiles/config_json_file.h"
 #include "profiles/keyboard_backup.h"
 #include "profiles/profile_cache.h"
@@ -103,6 +104,9 @@ void KeyboardModel::Backup(const std::string& path, Done done) {
     if (ServiceResult guard = Guard(false); !guard.Ok()) return Call(done, guard);
     if (!std::filesystem::path(path).is_absolute())
         return Call(done, Failure(ServiceError::BadFile, model_text::kNotAbsolute));
+    // Checked at once (and again when written): a path that may not be written is answered without waiting.
+    if (std::string refusal = BackupTargetRefusal(path); !refusal.empty())
+        return Call(done, ServiceResult::Failed(ServiceError::BadFile, refusal));
     Post(
         [this, path] {
             Outcome outcome;
@@ -116,8 +120,8 @@ void KeyboardModel::Backup(const std::string& path, Done done) {
                 matrix = KeyMatrixFromBytes(services_.defaultMatrix->entries);
             }
             KeyboardReadContext context{*services_.link, *services_.app, matrix, *services_.texts};
-            if (BuildImageFileFromKeyboard(context, path) != 1)
-                outcome.result = Failure(ServiceError::BadFile, model_text::kBackupFailed);
+            std::string error;
+            if (!SaveKeyboardBackup(context, path, error)) outcome.result = ServiceResult::Failed(ServiceError::BadFile, error);
             return outcome;
         },
         nullptr, std::move(done));
@@ -199,6 +203,8 @@ void KeyboardModel::Restore(const std::string& path, Done done) {
     if (ServiceResult guard = Guard(true); !guard.Ok()) return Call(done, guard);
     const std::filesystem::path file(path);
     if (!file.is_absolute()) return Call(done, Failure(ServiceError::BadFile, model_text::kNotAbsolute));
+    if (std::string refusal = SystemPathRefusal(file); !refusal.empty())
+        return Call(done, ServiceResult::Failed(ServiceError::BadFile, refusal));
     const bool known = HasExtension(file, kConfigurationExtension) || HasExtension(file, kJsonExtension);
     if (!known || !std::filesystem::is_regular_file(file))
         return Call(done, Failure(ServiceError::BadFile, model_text::kRestoreFailed));

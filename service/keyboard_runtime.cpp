@@ -96,6 +96,9 @@ KeyboardModel& KeyboardRuntime::Model() { return *parts_->model; }
 
 bool KeyboardRuntime::GKeyBankIsB() const { return parts_->dispatcher.GKeyBankIsB(); }
 
-void KeyboardRuntime::StopEvents() { parts_->events.Observe(nullptr); }
+void KeyboardRuntime::Stop() {
+    parts_->events.Observe(nullptr);
+    if (parts_->model) parts_->model->Shutdown();
+}
 
 }  // namespace tessel

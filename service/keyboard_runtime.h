@@ -37,8 +37,9 @@ public:
     KeyboardModel& MakeModel(KeyboardModelServices services);
     KeyboardModel& Model();
     bool GKeyBankIsB() const;
-    // The keyboard's events are told to nobody from now on (the program is ending).
-    void StopEvents();
+    // The keyboard's events are told to nobody from now on, and the model carries out no more requests (the program
+    // is ending); returns once the request running on its worker has finished.
+    void Stop();
 
 private:
     explicit KeyboardRuntime(std::unique_ptr<KeyboardRuntimeParts> parts);

@@ -6,14 +6,16 @@ namespace tessel {
 
 KeyboardWorker::KeyboardWorker() : thread_([this] { Run(); }) {}
 
-KeyboardWorker::~KeyboardWorker() {
+KeyboardWorker::~KeyboardWorker() { Stop(); }
+
+void KeyboardWorker::Stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         queue_.clear();
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable() && !OnWorkerThread()) thread_.join();
 }
 
 void KeyboardWorker::Post(Work work, std::string kind, Replaced replaced) {

@@ -37,6 +37,9 @@ public:
     bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     // Blocks until every request posted so far has finished (tests, and the end of the program).
     void WaitUntilIdle() const;
+    // Takes no more requests, drops the ones not started and returns once the running one has finished: what the
+    // requests work on may be freed then.
+    void Stop();
 
 private:
     struct Request {

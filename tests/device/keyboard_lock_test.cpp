@@ -3,6 +3,8 @@
 #include "device/keyboard_lock.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "device/command_set.h"
@@ -68,6 +70,23 @@ TEST_F(KeyboardLockTest, ALinkThatCannotGetTheLockInTimeSendsNothing) {
     other->Release();
     EXPECT_EQ(ReadSettings(*sim.link, settings), kResultDone);
     EXPECT_EQ(mine.Holder(), "");
+}
+
+// A holder that does not write its name (another program) is not named after the Tessel program that held the
+// lock before it.
+TEST_F(KeyboardLockTest, TheNameGoesWithTheLockSoAnUnnamedHolderIsNotMistakenForTheLastOne) {
+    auto named = Other("tesselctl");
+    ASSERT_TRUE(named->Acquire());
+    named->Release();
+    const int unnamed = open(LockFile().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(unnamed, 0);
+    ASSERT_EQ(flock(unnamed, LOCK_EX), 0);  // holds the lock and writes nothing
+
+    KeyboardLock mine(LockFile(), "tessel", 0ms);
+    EXPECT_FALSE(mine.Acquire());
+    EXPECT_EQ(mine.Holder(), "") << "the earlier holder's name was cleared when it let go";
+    close(unnamed);
+    ASSERT_TRUE(mine.Acquire());
 }
 
 }  // namespace

@@ -349,6 +349,21 @@ TEST_F(KeyboardBusTest, EveryRefusalAnswersWithItsNamedErrorAndTheProgramsMessag
                 "text of SERVICE_PATH_NOT_ABSOLUTE");
     ExpectError(Method(QStringLiteral("Restore"), {relative}), "org.tessel.Tessel1.Error.BadFile",
                 "text of SERVICE_PATH_NOT_ABSOLUTE");
+    // A backup never overwrites a file that is not a configuration file, nor writes into the kernel's folders.
+    const std::string notes = p.folder.File("notes.fwc");
+    { std::ofstream(notes) << "export PATH=$HOME/bin\n"; }
+    const QDBusMessage overwrite = Method(QStringLiteral("Backup"), {QString::fromStdString(notes)});
+    EXPECT_EQ(overwrite.errorName().toStdString(), "org.tessel.Tessel1.Error.BadFile");
+    EXPECT_NE(overwrite.errorMessage().toStdString().find("not a configuration file"), std::string::npos);
+    EXPECT_EQ(test::ReadText(notes), "export PATH=$HOME/bin\n");
+    for (const char* system : {"/proc/self/keys.fwc", "/dev/keys.fwc"}) {
+        EXPECT_EQ(Method(QStringLiteral("Backup"), {QString::fromLatin1(system)}).errorName().toStdString(),
+                  "org.tessel.Tessel1.Error.BadFile")
+            << system;
+        EXPECT_EQ(Method(QStringLiteral("Restore"), {QString::fromLatin1(system)}).errorName().toStdString(),
+                  "org.tessel.Tessel1.Error.BadFile")
+            << system;
+    }
     const QDBusMessage bad = Method(QStringLiteral("Restore"), {garbage});
     EXPECT_EQ(bad.errorName().toStdString(), "org.tessel.Tessel1.Error.BadFile");
     EXPECT_FALSE(bad.errorMessage().isEmpty());
