@@ -72,9 +72,13 @@ bool KeyboardLock::Acquire() {
     return true;
 }
 
+// The name goes with the lock: a holder that does not name itself (not a Tessel program) must not be reported as
+// the last Tessel program that held it.
 void KeyboardLock::Release() {
     if (!held_) return;
     held_ = false;
+    if (ftruncate(fd_, 0) != 0) { /* a name left behind is only a courtesy lost; the lock is let go all the same */
+    }
     flock(fd_, LOCK_UN);
 }
 
