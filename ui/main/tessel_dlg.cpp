@@ -423,6 +423,7 @@ void CTesselDlg::OnNumberedCommand(int command) {
 
 void CTesselDlg::ApplyChanges(bool hideAfter) {
     EnsureContents();
+    WaitForArrivalRead();
     if (apply_->Busy()) return;
     const KeyboardConnection& c = sync_->Connection();
     // A restore over the bus works on the same configuration: the window waits for it, as it would for its own.

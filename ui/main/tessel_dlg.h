@@ -177,6 +177,9 @@ public:
     // Before the configuration is edited: true when it may be, i.e. it is not a fallback, or the keyboard has just
     // been read again in its place. Otherwise the user is told ("MAIN_CONFIG_NOT_READ_PROMPT") and it is false.
     bool EnsureConfigurationRead();
+    // Work on the configuration waits while the keyboard's arrival is being read: the read replaces the working
+    // configuration, and what was done to it before would be lost. Returns at once when no read runs.
+    void WaitForArrivalRead();
     // Says whether the working configuration is a fallback, and offers to read the keyboard again.
     ConfigurationNotice& Notice();
     ApplyController& Apply();

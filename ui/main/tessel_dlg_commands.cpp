@@ -70,6 +70,7 @@ void CTesselDlg::OnProfileButton(int profile) {
 
 int CTesselDlg::SelectProfile(int index) {
     EnsureContents();
+    WaitForArrivalRead();
     if (!sync_->Connection().Complete() || apply_->Busy()) return 0;
     ProfileSwitchContext context = SwitchContext();
     SwitchingWindow window(*this, services_.keyEditorOpen);
@@ -269,6 +270,7 @@ void CTesselDlg::RestoreFromChosenFile() {
 
 void CTesselDlg::RestoreConfigurationFile(const std::string& path) {
     EnsureContents();
+    WaitForArrivalRead();
     const KeyboardConnection& c = sync_->Connection();
     if (c.model->ConfigurationBusy()) {
         services_.prompt->ShowMessage(Text("SERVICE_BUSY"));

@@ -3,10 +3,27 @@
 // settled before the profile manager reloads the configuration.
 #include "ui/main/tessel_dlg.h"
 
+#include <QEventLoop>
+
+#include "service/keyboard_model.h"
+
 namespace tessel {
+
+void CTesselDlg::WaitForArrivalRead() {
+    KeyboardModel* model = sync_->Connection().model;
+    if (model == nullptr || !model->ArrivalReading()) return;
+    // The window's event loop runs meanwhile; the keyboard leaving ends the wait too.
+    QEventLoop loop;
+    connect(model, &KeyboardModel::ConfigurationRead, &loop, &QEventLoop::quit);
+    connect(model, &KeyboardModel::PropertiesChanged, &loop, [&loop, model] {
+        if (!model->ArrivalReading()) loop.quit();
+    });
+    loop.exec();
+}
 
 bool CTesselDlg::EnsureConfigurationRead() {
     EnsureContents();
+    WaitForArrivalRead();
     const KeyboardConnection& c = sync_->Connection();
     if (!c.Complete() || c.sets->WorkingSource.load() != ConfigurationSource::Fallback) return true;
     if (apply_->Busy()) return false;  // its end reads the fallback again or shows it
