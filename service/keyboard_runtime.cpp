@@ -1,5 +1,7 @@
 #include "service/keyboard_runtime.h"
 
+#include <QCoreApplication>
+
 #include "abi/keyboard_identity.h"
 #include "base/runtime_folder.h"
 #include "device/device_presence.h"
@@ -98,7 +100,11 @@ bool KeyboardRuntime::GKeyBankIsB() const { return parts_->dispatcher.GKeyBankIs
 
 void KeyboardRuntime::Stop() {
     parts_->events.Observe(nullptr);
-    if (parts_->model) parts_->model->Shutdown();
+    if (!parts_->model) return;
+    parts_->model->Shutdown();
+    // Outcomes the worker handed to the window thread after its event loop ended are dropped, with what they hold
+    // (a bus caller's message among them): nothing delivers them any more.
+    QCoreApplication::removePostedEvents(parts_->model.get());
 }
 
 }  // namespace tessel
